@@ -1,0 +1,45 @@
+# Small helpers shared by the folders' CMakeLists.
+
+# Adds a folder of the tree when it has a CMakeLists.txt, so that the tree builds while
+# subsystems are still arriving.
+macro(veldram_add_folder dir)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/${dir} ${PROJECT_BINARY_DIR}/${dir})
+  endif()
+endmacro()
+
+# veldram_test(name SOURCES ... LIBS ... [GUI]): a GoogleTest program registered with CTest.
+# GUI tests run with Qt's offscreen platform and a private prefix of their own.
+function(veldram_test name)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(env "VELDRAM_PREFIX=${CMAKE_CURRENT_BINARY_DIR}/${name}.prefix")
+  if(T_GUI)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "${env}" DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# veldram_fuzzer(name SOURCES ... [SECONDS n] [CORPUS dir]): a libFuzzer target, run briefly by CTest.
+function(veldram_fuzzer name)
+  if(NOT VELDRAM_FUZZERS)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "SECONDS;CORPUS" "SOURCES" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 5)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
+  set(seeds "")
+  if(F_CORPUS)
+    set(seeds ${F_CORPUS})
+  endif()
+  file(MAKE_DIRECTORY ${work})
+  add_test(NAME ${name}
+           COMMAND $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -rss_limit_mb=2048 ${work} ${seeds})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()

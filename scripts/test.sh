@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the full build's suites (window code offscreen, the
+# end-to-end tests under Xvfb) and the check build's (clang with sanitizers, and the fuzzers).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup-deps.sh"
+
+"$top/scripts/build.sh" "$top/build"
+
+CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-check" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELDRAM_GUI=OFF -DVELDRAM_SANITIZE=ON -DVELDRAM_FUZZERS=ON >/dev/null
+cmake --build "$top/build-check"
+
+# The end-to-end tests need a display; without one, start a private X server.
+xvfb_pid=""
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
+
+jobs=$(nproc)
+status=0
+ctest --test-dir "$top/build" --output-on-failure -j "$jobs" || status=1
+ctest --test-dir "$top/build-check" --output-on-failure -j "$jobs" || status=1
+exit $status
