@@ -55,12 +55,13 @@ int StartDoc(HDC dc, const char* name = "KOVA DOC")
 
 class PrinterTest : public ::testing::Test {
 protected:
+    // Each test has a prefix of its own: the suites of one program run side by side.
     void SetUp() override
     {
         EnsureApplication();
-        WriteProfileString("TTY", "PageLength", nullptr);
-        std::remove(HostOf("C:\\OUT.TXT").c_str());
-        std::remove(HostOf("C:\\OUT.PDF").c_str());
+        ASSERT_TRUE(prefix_.isValid());
+        setenv("VELDRAM_PREFIX", prefix_.path().toLocal8Bit().constData(), 1);
+        DosResetNamespace();
     }
     void TearDown() override
     {
@@ -81,6 +82,7 @@ protected:
     }
 
 private:
+    QTemporaryDir prefix_;
     std::vector<HDC> open_;
 };
 
@@ -294,21 +296,26 @@ TEST_F(PrinterTest, FullDiskFailsTheEndOfDocumentAndKeepsTheOldFile)
 
 // ---- PDF -----------------------------------------------------------------------------------
 
-std::string PdfText(const std::string& hostPath)
+// The output of a poppler tool with every run of blanks made one blank: text extraction
+// does not keep the spacing of a fixed-pitch line exactly.
+std::string Poppler(const char* tool, QStringList args)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(hostPath), QStringLiteral("-")});
+    p.start(QString::fromLatin1(tool), args);
     p.waitForFinished(20000);
-    return p.readAllStandardOutput().toStdString();
+    std::string out;
+    for (char c : p.readAllStandardOutput().toStdString())
+        if (c != ' ' || out.empty() || out.back() != ' ')
+            out += c;
+    return out;
 }
 
-std::string PdfInfo(const std::string& hostPath)
+std::string PdfText(const std::string& hostPath)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {QString::fromStdString(hostPath)});
-    p.waitForFinished(20000);
-    return p.readAllStandardOutput().toStdString();
+    return Poppler("pdftotext", {QStringLiteral("-layout"), QString::fromStdString(hostPath), QStringLiteral("-")});
 }
+
+std::string PdfInfo(const std::string& hostPath) { return Poppler("pdfinfo", {QString::fromStdString(hostPath)}); }
 
 TEST_F(PrinterTest, PdfDefaultFontIsFixedPitchAtTwelvePoints)
 {
@@ -362,11 +369,11 @@ TEST_F(PrinterTest, PdfTwoPagesWithTitleReadBack)
     ASSERT_NE(formFeed, std::string::npos) << text;
     std::string first = text.substr(0, formFeed), second = text.substr(formFeed + 1);
     EXPECT_NE(first.find("MACRO NAME: twopages"), std::string::npos) << text;
-    EXPECT_NE(first.find("1:  ENTER (=)"), std::string::npos) << text;
-    EXPECT_NE(second.find("2:  SQUARE ROOT"), std::string::npos) << text;
+    EXPECT_NE(first.find("1: ENTER (=)"), std::string::npos) << text;
+    EXPECT_NE(second.find("2: SQUARE ROOT"), std::string::npos) << text;
     std::string info = PdfInfo(host);
-    EXPECT_NE(info.find("Title:          KOVA DOC"), std::string::npos) << info;
-    EXPECT_NE(info.find("Pages:          2"), std::string::npos) << info;
+    EXPECT_NE(info.find("Title: KOVA DOC\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Pages: 2\n"), std::string::npos) << info;
 }
 
 TEST_F(PrinterTest, PdfAbortLeavesNoFile)
@@ -395,8 +402,9 @@ TEST_F(PrinterTest, DefaultDeviceIsAPdfInTheDocumentsWhenCupsHasNoPrinter)
     EXPECT_LE(entry.size(), 80u);
     std::string port = entry.substr(8);
     std::string documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-    if (QDir(QString::fromStdString(documents)).exists())
+    if (QDir(QString::fromStdString(documents)).exists()) {
         EXPECT_EQ(HostOf(port.c_str()), documents + "/veldram.pdf") << port;
+    }
     // Whatever it is, it works as a port.
     EXPECT_NE(Make("PDF", port.c_str()), nullptr) << port;
 }
