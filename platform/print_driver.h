@@ -44,9 +44,6 @@ private:
 // ".PDF") is given to the device names. Nothing when the port is no usable DOS path.
 std::optional<std::string> PortFile(const char* port, const char* extension);
 
-// The text of ANSI (code page 1252) bytes.
-QString FromAnsi(const char* text, int count);
-
 std::unique_ptr<PrinterDC> MakeTtyPrinter(const char* device, const char* port);
 std::unique_ptr<PrinterDC> MakePdfPrinter(const char* device, const char* port);
 std::unique_ptr<PrinterDC> MakeCupsPrinter(const char* device, const char* port);

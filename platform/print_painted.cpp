@@ -4,6 +4,7 @@
 // only at ENDDOC, so an aborted document never reaches the file or the queue (Qt cannot take
 // back a CUPS job once painting has begun). Metrics come from the device itself before then.
 #include "platform/print_driver.h"
+#include "platform/qtplatform.h"
 #include "platform/dos.h"
 
 #include <QBuffer>
@@ -69,7 +70,7 @@ public:
     {
         if (!Drawing() || !text || count < 0)
             return;
-        QString s = FromAnsi(text, count);
+        QString s = plat::AnsiToQt(std::string(text, size_t(count)));
         QFont f = Realised();
         QFontMetrics fm(f, metricsDevice_);
         int width = fm.horizontalAdvance(s);
@@ -108,7 +109,7 @@ public:
     SIZE MeasureText(const char* text, int count) override
     {
         QFontMetrics fm(Realised(), metricsDevice_);
-        int width = text && count > 0 ? fm.horizontalAdvance(FromAnsi(text, count)) : 0;
+        int width = text && count > 0 ? fm.horizontalAdvance(plat::AnsiToQt(std::string(text, size_t(count)))) : 0;
         return {width, fm.height()};
     }
 
@@ -234,7 +235,7 @@ private:
         const LOGFONT& lf = font->logFont;
         bool fixed = (lf.lfPitchAndFamily & 3) == FIXED_PITCH;
         if (lf.lfFaceName[0])
-            q.setFamily(FromAnsi(lf.lfFaceName, int(strnlen(lf.lfFaceName, LF_FACESIZE))));
+            q.setFamily(plat::AnsiToQt(std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE))));
         else
             q.setFamily(QString::fromLatin1(fixed ? kFixedFamily : kVariableFamily));
         q.setStyleHint(fixed ? QFont::TypeWriter : QFont::AnyStyle);
@@ -347,7 +348,7 @@ std::unique_ptr<PrinterDC> MakeCupsPrinter(const char* device, const char*)
 {
     if (!device || !*device || !HaveGuiApplication())
         return nullptr;
-    QString queue = FromAnsi(device, int(strlen(device)));
+    QString queue = plat::AnsiToQt(device);
     if (QPrinterInfo::printerInfo(queue).isNull())
         return nullptr;
     return std::make_unique<CupsPrinter>(queue);

@@ -1,5 +1,6 @@
 // The text-only printer: a page is a grid of character cells, one cell per device unit.
 #include "platform/print_driver.h"
+#include "platform/qtplatform.h"
 #include "platform/dos.h"
 #include "platform/profile.h"
 
@@ -34,7 +35,7 @@ public:
     {
         if (!Drawing() || !text || count <= 0)
             return;
-        QString s = FromAnsi(text, count);
+        QString s = plat::AnsiToQt(std::string(text, size_t(count)));
         if ((textAlign & TA_CENTER) == TA_CENTER)
             x -= int(s.size()) / 2;
         else if (textAlign & TA_RIGHT)

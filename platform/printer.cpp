@@ -2,11 +2,11 @@
 // the default printer of a new WIN.INI.
 #include "platform/print_driver.h"
 #include "platform/dos.h"
+#include "platform/qtplatform.h"
 
 #include <QDir>
 #include <QPrinterInfo>
 #include <QStandardPaths>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cctype>
@@ -66,7 +66,7 @@ int PrinterDC::DoEscape(int escape, int inCount, const void* in, void* out)
         int length = 0;
         while (name && length < inCount && name[length])
             ++length;
-        if (!BeginDocument(FromAnsi(name ? name : "", length)))
+        if (!BeginDocument(plat::AnsiToQt(std::string(name ? name : "", size_t(length)))))
             return SP_ERROR;
         open_ = true;
         pageDrawn_ = false;
@@ -139,7 +139,7 @@ BOOL DeleteDC(HDC dc)
     return TRUE;
 }
 
-// ---- Ports and text ------------------------------------------------------------------------
+// ---- Ports ------------------------------------------------------------------------
 
 namespace {
 
@@ -180,12 +180,6 @@ std::optional<std::string> PortFile(const char* port, const char* extension)
     if (DosFullPath(dosPath.c_str(), full, sizeof full) != DOS_OK || DosToHostPath(full, &host) != DOS_OK)
         return std::nullopt;
     return std::string(full);
-}
-
-QString FromAnsi(const char* text, int count)
-{
-    QStringDecoder decoder("windows-1252");
-    return decoder.decode(QByteArrayView(text, count));
 }
 
 // ---- The printer of a new WIN.INI -----------------------------------------------------------
