@@ -1,7 +1,7 @@
 // What the main window asks of the subsystems built on it (macros, konstants, conversions).
 //
 // The window owns start-up, the message loop, the menu and the keypad; the macro and extras
-// libraries install these call-outs before WinMain runs (from their own start-up registration)
+// libraries install these call-outs before start-up (see the install functions at the end),
 // so that the window library links none of them. Each one left empty does nothing, so the
 // calculator runs with the engine alone. All of them are called on the message-loop thread
 // from MainWndProc or the start-up sequence; they may open modal dialogs and dispatch keys,
@@ -59,3 +59,9 @@ struct WindowHooks {
 
 // The one set of window call-outs of the process.
 WindowHooks& WindowCalls();
+
+// Each library that fills call-outs (these and the engine's) offers one function that installs
+// all of them; the calculator's program entry calls it before start-up, when the library is
+// part of the build. A static library's self-registering objects would not be linked in.
+void InstallMacroHooks();  // calc/macros (veldram_macros)
+void InstallExtrasHooks(); // calc/extras (veldram_extras)
