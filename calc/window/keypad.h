@@ -6,11 +6,11 @@
 // whose control ids are 200 + 7 × column + row.
 #pragma once
 
+#include "calc/engine/engine.h"
 #include "platform/windows.h"
 
 #include <cstdint>
 
-inline constexpr std::uint8_t KEYPAD_RECORDING_ONLY = 0x40;
 inline constexpr int KEYPAD_COLUMNS = 8;
 inline constexpr int KEYPAD_ROWS = 7;
 inline constexpr int KEYPAD_FIRST_ID = 200;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ const ChecksumCase kCases[] = {
     {"PositionWraps", BytesAfterWrap(), 3},
 };
 
+void PrintTo(const ChecksumCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ChecksumBytesTest : public testing::TestWithParam<ChecksumCase> {};
 
 TEST_P(ChecksumBytesTest, Sums)
@@ -101,7 +107,9 @@ TEST(ChecksumBytes, TotalWrapsAt32Bits)
     for (int i = 0; i < 70000; ++i, ++position) {
         int best = 0;
         int bestValue = -1;
-        for (int c = -128; c <= 126; ++c) { // 0xFF (-1) would end the sum
+        for (int c = -128; c <= 127; ++c) {
+            if (c == -1) // the byte 0xFF would end the sum
+                continue;
             const int value = std::int16_t(std::uint16_t(c * std::int16_t(position)));
             if (value > bestValue) {
                 bestValue = value;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -64,6 +65,11 @@ const CopyCase kCopyCases[] = {
     {"HexHuge", 1e30L, MODE_HEX, 4, "0"},
     {"HexInfinity", INFINITY, MODE_HEX, 4, "0"},
 };
+
+void PrintTo(const CopyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FormatCopyTextTest : public testing::TestWithParam<CopyCase> {};
 
