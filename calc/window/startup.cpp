@@ -14,13 +14,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
-// The longest name appended to the installation directory is "\REGISTER.HLP"; with it every
-// data and help path stays within the 79 characters of a DOS path.
-constexpr std::size_t kLongestFileName = 13;
-constexpr std::size_t kMaxInstallDir = 79 - kLongestFileName;
+// The installation directory's limit; every file name appended to it still fits a DOS path.
+constexpr std::size_t kMaxInstallDir = INSTALL_DIR_SIZE - 1;
 
 void CheckModeMenu(std::uint8_t mode)
 {
@@ -56,7 +55,7 @@ bool ReadInstallDir()
     if (std::strlen(dir) > kMaxInstallDir) {
         ShowMessageBox(nullptr,
                        "The installation directory in WIN.INI ([VELDRAM] Dir) is too long.  "
-                       "It may have at most 66 characters.",
+                       "It may have at most 79 characters.",
                        "Veldram 1.3", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -94,10 +93,10 @@ const char* InstallPath(const char* fileName)
 
 std::int32_t FileChecksum(const char* path)
 {
-    char host[4096];
-    if (!DosPathToHost(path, host, sizeof host))
+    std::string host;
+    if (DosToHostPath(path, &host) != DOS_OK)
         return 0;
-    return ChecksumHostFile(host);
+    return ChecksumHostFile(host.c_str());
 }
 
 ATOM RegisterCalcClass(HINSTANCE instance)
