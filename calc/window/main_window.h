@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL CALLBACK About(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL About(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Holds a drawing context of the main window as the engine's display context for its
 // lifetime, unless one is held already (an outer holder, or a paint in progress). Whoever

@@ -2,7 +2,7 @@
 #include "calc/window/startup.h"
 #include "calc/window/window_hooks.h"
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int showCommand)
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int showCommand)
 {
 #ifdef VELDRAM_HAVE_MACROS
     InstallMacroHooks();
