@@ -137,9 +137,9 @@ void CreateKeypad(HINSTANCE instance, HWND parent, int layoutBottom, HFONT font)
     for (int column = 0; column < KEYPAD_COLUMNS; ++column) {
         for (int row = 0; row < KEYPAD_ROWS; ++row, ++id) {
             HWND button = CreateWindow("BUTTON", "", WS_CHILD | WS_VISIBLE, 10 + 39 * column,
-                                       24 * row + captionHeight + layoutBottom - 3, 36, 21, parent,
-                                       reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), instance, nullptr);
-            SendMessage(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+                                       24 * row + captionHeight + layoutBottom - 3, 36, 21, parent, ControlId(id),
+                                       instance, nullptr);
+            SetWindowFont(button, font, FALSE);
             for (KeypadEntry* e = KeypadTable; e->modeMask != 0; ++e) {
                 if (e->column == column && e->row == row) {
                     e->button = button;
@@ -155,7 +155,7 @@ void ApplyKeypadEntry(int index, int enable)
     if (index < 0 || index >= KEYPAD_ENTRY_COUNT)
         return;
     const KeypadEntry& e = KeypadTable[index];
-    SetWindowText(e.button, e.label);
+    Button_SetText(e.button, e.label);
     EnableWindow(e.button, IsKeypadEntryActive(e) && enable != 0);
 }
 
@@ -214,6 +214,6 @@ void SetMacroKeyCaption(int index, const char* caption)
         return;
     if (KeypadEntry* e = FirstEntryWithKey(std::uint8_t(KEY_MACRO_A + index))) {
         CopyCaption(e->label, caption);
-        SetWindowText(e->button, e->label);
+        Button_SetText(e->button, e->label);
     }
 }

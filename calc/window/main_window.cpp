@@ -146,7 +146,7 @@ void OnMessageLineUpdate(HWND window)
     // Read into a buffer of its own: finishing the entry shows the text in the message line
     // again, which notifies and reads the line while the finished text is still in use.
     char text[MESSAGE_TEXT_SIZE] = {};
-    GetWindowText(line, text, MESSAGE_TEXT_SIZE);
+    Edit_GetText(line, text, MESSAGE_TEXT_SIZE);
     if (std::strchr(text, '\n')) {
         SetFocus(window);
         StripLineBreaks(text);
@@ -159,8 +159,8 @@ void OnMessageLineUpdate(HWND window)
     ReleaseDC(line, dc);
     const RECT& r = Engine().displayRect;
     if (width > r.right - r.left + 1)
-        SendMessage(line, EM_UNDO, 0, 0);
-    SendMessage(line, EM_EMPTYUNDOBUFFER, 0, 0);
+        Edit_Undo(line);
+    Edit_EmptyUndoBuffer(line);
 }
 
 void OnKeypadClick(HWND window, int id)
@@ -188,7 +188,7 @@ void OpenHelpTopic(HWND window, DWORD context)
 
 LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const int id = LOWORD(wParam);
+    const int id = GET_WM_COMMAND_ID(wParam, lParam);
     if (Engine().messageInput && id != MESSAGE_LINE_ID) {
         SetFocus(App().messageLine);
         return DefaultWindowProc(window, message, wParam, lParam);
@@ -215,7 +215,7 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case CMD_HELP_FUNCTIONS: OpenHelpTopic(window, DWORD(100 + (id - CMD_HELP_KEYBOARD))); break;
     case CMD_ABOUT: ModalDialog(App().instance, "AboutBox", window, About); break;
     case MESSAGE_LINE_ID:
-        if (HIWORD(lParam) == EN_UPDATE)
+        if (GET_WM_COMMAND_CMD(wParam, lParam) == EN_UPDATE)
             OnMessageLineUpdate(window);
         break;
     default: OnKeypadClick(window, id); break;
@@ -266,7 +266,7 @@ BOOL About(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG: return TRUE;
     case WM_COMMAND:
-        switch (LOWORD(wParam)) {
+        switch (GET_WM_COMMAND_ID(wParam, 0)) {
         case IDOK:
         case IDCANCEL: EndDialog(dialog, 1); return TRUE;
         case ABOUT_REGISTER:

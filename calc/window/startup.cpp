@@ -29,7 +29,7 @@ void CheckModeMenu(std::uint8_t mode)
 
 void SetMessageText(const char* text)
 {
-    SetWindowText(App().messageLine, text);
+    Edit_SetText(App().messageLine, text);
 }
 
 void Beep()
@@ -158,8 +158,7 @@ int InitCalculator(HINSTANCE instance, int showCommand)
 
     App().messageLine = CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE | WS_DISABLED | ES_MULTILINE | ES_AUTOVSCROLL,
                                      display.left, 11, display.right - display.left, engine.charHeight, window,
-                                     reinterpret_cast<HMENU>(static_cast<std::intptr_t>(MESSAGE_LINE_ID)), instance,
-                                     nullptr);
+                                     ControlId(MESSAGE_LINE_ID), instance, nullptr);
 
     if (WindowCalls().readConfiguration)
         WindowCalls().readConfiguration();

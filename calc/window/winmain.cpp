@@ -1,8 +1,9 @@
-// The calculator's process entry. The platform's main() calls WinMain.
+// The calculator's process entry. The platform's main() calls WinMain; the command line is
+// not examined.
 #include "calc/window/startup.h"
 #include "calc/window/window_hooks.h"
 
-int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int showCommand)
+int WinMain(HINSTANCE instance, HINSTANCE previous, const char*, int showCommand)
 {
 #ifdef VELDRAM_HAVE_MACROS
     InstallMacroHooks();
