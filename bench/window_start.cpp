@@ -43,6 +43,10 @@ const fs::path& Prefix()
                                    "/scripts/layout-prefix.sh' '" VELDRAM_BINARY_DIR "' >/dev/null";
         if (std::system(layout.c_str()) != 0)
             return fs::path();
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(Prefix(), ignored);
+        });
         return p;
     }();
     return prefix;
