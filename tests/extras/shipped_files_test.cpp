@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/extras/conversion_line.h"
+#include "platform/helpfile.h"
 
 namespace {
 
@@ -100,6 +101,20 @@ TEST(ShippedHelp, RegisterHelpHasItsContents) {
     EXPECT_NE(bytes.find("\n.contents 1\r\n"), std::string::npos);
     EXPECT_TRUE(TopicContexts(bytes).count(1));
     EXPECT_NE(bytes.find("MIT"), std::string::npos);
+}
+
+// The help viewer's own reader takes both files whole: every link leads to a topic.
+TEST(ShippedHelp, HelpFilesParse) {
+    for (const char* name : {"VELDRAM.HLP", "REGISTER.HLP"}) {
+        SCOPED_TRACE(name);
+        HelpFile file;
+        std::string error;
+        ASSERT_TRUE(ParseHelpFile(ReadShipped(name), &file, &error)) << error;
+        EXPECT_EQ(file.contents, 1);
+        ASSERT_NE(FindHelpTopic(file, file.contents), nullptr);
+        EXPECT_FALSE(file.title.empty());
+        for (const HelpTopic& topic : file.topics) EXPECT_FALSE(topic.paragraphs.empty()) << topic.context;
+    }
 }
 
 } // namespace
