@@ -1,0 +1,5 @@
+# Macro playback speed (see bench/playback_bench.cpp).
+if(TARGET veldram_macros)
+  add_executable(playback_bench ${CMAKE_CURRENT_LIST_DIR}/playback_bench.cpp)
+  target_link_libraries(playback_bench PRIVATE veldram_macros benchmark::benchmark)
+endif()
