@@ -2,6 +2,7 @@
 #include "calc/macros/print_listing.h"
 
 #include "calc/macros/step_text.h"
+#include "calc/window/app.h"
 #include "calc/window/dialogs/dialogs.h"
 #include "platform/profile.h"
 
@@ -88,7 +89,7 @@ int StartPrintJob(HWND owner)
     }
 
     job.aborted = FALSE;
-    job.cancelDialog = ModelessDialog(GetProgramInstance(), "ABortDlg", owner, AbortDlg);
+    job.cancelDialog = ModelessDialog(App().instance, "ABortDlg", owner, AbortDlg);
     if (job.cancelDialog) {
         ShowWindow(job.cancelDialog, SW_SHOWNORMAL);
         UpdateWindow(job.cancelDialog);

@@ -493,7 +493,7 @@ TEST_F(PrintListingTest, SheetTooSmallForTheFontStillEndsWithOneLinePerPage)
 // ---- PDF ----------------------------------------------------------------------------------------
 
 // The standard output of a program run directly (no shell), its arguments as given.
-std::string Run(std::vector<std::string> args)
+std::string RunProgram(std::vector<std::string> args)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -528,7 +528,7 @@ TEST_F(PrintListingTest, PdfListingOfTwoPagesReadsBack)
     PrintMacro(main_, m);
     std::string host;
     ASSERT_EQ(DosToHostPath("C:\\LISTING.PDF", &host), DOS_OK);
-    std::string text = Run({"pdftotext", host, "-"});
+    std::string text = RunProgram({"pdftotext", "-layout", host, "-"});
     // One step line per text line, whatever the spacing.
     std::vector<std::vector<std::string>> pages(1);
     std::istringstream in(text);
