@@ -575,6 +575,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
     int cx = std::max(iconW + textW + 24, buttonsW + 24);
     int textTop = 10, textBlock = std::max(textH, iconName ? 20 : 0);
     DialogTemplate t;
+    t.name = "MessageBox"; // what test hooks name it by; not a registered template
     t.className = "bordlg";
     t.caption = title.c_str();
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | ((style & MB_SYSTEMMODAL) ? DS_SYSMODAL : 0);
