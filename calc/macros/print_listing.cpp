@@ -94,6 +94,7 @@ int StartPrintJob(HWND owner)
         ShowWindow(job.cancelDialog, SW_SHOWNORMAL);
         UpdateWindow(job.cancelDialog);
     }
+    job.ownerWasEnabled = IsWindowEnabled(owner);
     EnableWindow(owner, FALSE);
 
     TEXTMETRIC tm;
@@ -155,7 +156,7 @@ void EndPrintJob(HWND owner)
     SelectObject(job.printer, job.keptFont);
     DeleteObject(job.font);
     // The owner comes back before the dialog goes, so that it is the window activated.
-    EnableWindow(owner, TRUE);
+    EnableWindow(owner, job.ownerWasEnabled);
     if (job.cancelDialog)
         DestroyWindow(job.cancelDialog);
     ReleasePrinter(job);

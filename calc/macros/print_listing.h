@@ -22,6 +22,7 @@ struct PrintJob {
     int lastPageEnd = 0;         // result of the last NEWFRAME; negative: the printer failed
     BOOL aborted = FALSE;        // set by the cancel dialog
     HWND cancelDialog = nullptr;
+    BOOL ownerWasEnabled = TRUE; // restored at the end: a modal dialog may have disabled it
 };
 
 // The one print job of the process.
@@ -43,7 +44,9 @@ PrintLineResult PrintLine(const char* text);
 // cancel (the printer then takes nothing more).
 void PrintListing(Macro& macro);
 
-// Ends the document unless it failed or was cancelled, and undoes what StartPrintJob did.
+// Ends the document unless it failed or was cancelled, and undoes what StartPrintJob did: the
+// owner is enabled again unless it was already disabled when the job started (the View Macro
+// dialog, being modal, keeps it disabled until it closes).
 void EndPrintJob(HWND owner);
 
 // The Print button of the View Macro dialog: the three steps above, the listing and the end

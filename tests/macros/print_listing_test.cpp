@@ -396,6 +396,15 @@ TEST_F(PrintListingTest, CancelOnTheTextPrinterLeavesNoOutputAndTheWindowEnabled
     EXPECT_EQ(CurrentPrintJob().printer, nullptr);
 }
 
+TEST_F(PrintListingTest, OwnerDisabledByAModalDialogStaysDisabled)
+{
+    Device("Spy,SPY,LPT1:");
+    EnableWindow(main_, FALSE);
+    PrintMacro(main_, MacroOf("under a dialog", Digits(3)));
+    EXPECT_EQ(Spy().calls.back(), "ENDDOC");
+    EXPECT_FALSE(IsWindowEnabled(main_));
+}
+
 TEST_F(PrintListingTest, FailingPageEndSuppressesTheLastPageAndTheDocumentEnd)
 {
     Device("Spy,SPY,LPT1:");
