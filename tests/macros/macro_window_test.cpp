@@ -37,7 +37,6 @@ class MacroWindow : public CalcFixture {
 protected:
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
         CalcFixture::SetUp();
         ClearMacros();
         ResetMacroKeys();
