@@ -3,8 +3,8 @@
 // is off during a run, as it always is; every step includes the player's look at the queue.
 //
 // BM_PlaybackCore looks through a look that finds nothing (the player's own cost with the
-// engine); BM_PlaybackWithQueue, built with the platform's windows, looks with PeekMessage on
-// a real main window, as the calculator does.
+// engine); BM_PlaybackWithQueue, built with the platform's windows, installs the calculator's
+// own macro calls and looks with PeekMessage on a real (offscreen) main window.
 #include "calc/engine/engine.h"
 #include "calc/engine/hooks.h"
 #include "calc/macros/macro_shell.h"
@@ -13,6 +13,14 @@
 #include "calc/macros/recorder.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef VELDRAM_BENCH_WITH_WINDOWS
+#include "calc/window/app.h"
+#include "calc/window/window_hooks.h"
+#include "platform/windows.h"
+
+#include <cstdlib>
+#endif
 
 #include <vector>
 
@@ -56,6 +64,50 @@ void BM_PlaybackCore(benchmark::State& state)
 }
 BENCHMARK(BM_PlaybackCore)->Unit(benchmark::kMillisecond);
 
+#ifdef VELDRAM_BENCH_WITH_WINDOWS
+LRESULT PlainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HWND MakeMainWindow()
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlainWindowProc;
+    wc.lpszClassName = "PlaybackBench";
+    RegisterClass(&wc);
+    return CreateWindow("PlaybackBench", "Playback", WS_OVERLAPPEDWINDOW, 0, 0, 332, 283, nullptr, nullptr, nullptr,
+                        nullptr);
+}
+
+void BM_PlaybackWithQueue(benchmark::State& state)
+{
+    static HWND window = MakeMainWindow();
+    App().mainWindow = window;
+    MakeLoopMacro();
+    Shell() = MacroShell{};
+    InstallMacroHooks();
+    RunLoop(state);
+
+    // Escape posted before a run stops it at its first look: no step runs.
+    Engine().displayValue = 0;
+    PostMessage(window, WM_CHAR, 27, 0);
+    StartPlayback("count");
+    if (Engine().displayValue != 0)
+        state.SkipWithError("a posted Escape did not stop the run before its first step");
+}
+BENCHMARK(BM_PlaybackWithQueue)->Unit(benchmark::kMillisecond);
+#endif
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+#ifdef VELDRAM_BENCH_WITH_WINDOWS
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#endif
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
