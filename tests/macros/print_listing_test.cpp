@@ -2,7 +2,10 @@
 // recording printer sees, cancelling, and the messages when there is no printer.
 #include "calc/macros/print_listing.h"
 
+#include "calc/macros/macro_dialogs.h"
 #include "calc/macros/macro_store.h"
+#include "calc/window/app.h"
+#include "calc/window/window_hooks.h"
 #include "platform/dos.h"
 #include "platform/profile.h"
 #include "platform/testhook.h"
@@ -191,6 +194,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         prefix_ = pattern;
         setenv("VELDRAM_PREFIX", prefix_.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 0); // never a real display, whoever runs it
         DosResetNamespace();
         static bool registered = [] {
             RegisterPrinterDriver("SPY", MakeSpy);
@@ -497,6 +501,28 @@ TEST_F(PrintListingTest, SheetTooSmallForTheFontStillEndsWithOneLinePerPage)
     EXPECT_EQ(texts, (std::vector<std::string>{"TEXT 0,0 MACRO NAME: tiny", "TEXT 0,0 " + StepLine(1, "0"),
                                                 "TEXT 0,0 " + StepLine(2, "1"), "TEXT 0,0 " + StepLine(3, "2")}));
     EXPECT_EQ(Spy().calls.back(), "ENDDOC");
+}
+
+// ---- The View Macro dialog's Print button ----------------------------------------------------
+
+TEST_F(PrintListingTest, PrintButtonOfViewMacroPrintsTheSelectedMacro)
+{
+    InstallMacroHooks();
+    App().mainWindow = main_;
+    Device("Generic,TTY,C:\\VIEW.TXT");
+    MacroOf("first", Digits(2));
+    MacroOf("second", {1, 6});
+    TestOnDialog("VIEWMAC", [](HWND dialog) {
+        TestClickListItem(GetDlgItem(dialog, 101), 1, false); // the names are sorted: "second"
+        TestClick(GetDlgItem(dialog, 102));
+        TestClick(GetDlgItem(dialog, IDCANCEL));
+    });
+    ViewCommand();
+    auto pages = Pages(Slurp("C:\\VIEW.TXT"));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], (std::vector<std::string>{"MACRO NAME: second", "", StepLine(1, "ENTER (=)"), StepLine(2, "BEEP")}));
+    EXPECT_TRUE(IsWindowEnabled(main_));
+    App().mainWindow = nullptr;
 }
 
 // ---- PDF ----------------------------------------------------------------------------------------
