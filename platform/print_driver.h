@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Owns one context's document state: the abort procedure, whether a document is open, and
 // whether the page being drawn holds anything yet. The escapes are answered here; a driver
@@ -43,6 +44,11 @@ private:
 // The full DOS path of the file a document for `port` is written to; extension (".PRN",
 // ".PDF") is given to the device names. Nothing when the port is no usable DOS path.
 std::optional<std::string> PortFile(const char* port, const char* extension);
+
+// The rule of DefaultPrinterDevice: the CUPS queue ("" for none) when it fits an entry,
+// else veldram.pdf in the first of the host directories `places` that exists and has a DOS
+// path short enough, else VELDRAM.PDF in the Windows directory.
+std::string ChooseDefaultPrinterDevice(const std::string& queue, const std::vector<std::string>& places);
 
 std::unique_ptr<PrinterDC> MakeTtyPrinter(const char* device, const char* port);
 std::unique_ptr<PrinterDC> MakePdfPrinter(const char* device, const char* port);

@@ -184,23 +184,22 @@ std::optional<std::string> PortFile(const char* port, const char* extension)
 
 // ---- The printer of a new WIN.INI -----------------------------------------------------------
 
-std::string DefaultPrinterDevice()
+std::string ChooseDefaultPrinterDevice(const std::string& queue, const std::vector<std::string>& places)
 {
     // The entry is read back into an 80-character buffer and split at commas.
     constexpr size_t kEntryLimit = 80;
-    std::string queue = QPrinterInfo::defaultPrinterName().toStdString();
     if (!queue.empty() && queue.find(',') == std::string::npos) {
         std::string entry = queue + ",CUPS,CUPS:";
         if (entry.size() <= kEntryLimit)
             return entry;
     }
-    // Where the user keeps documents, else the home directory, else the Windows directory.
-    for (QString place : {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()}) {
-        if (place.isEmpty() || !QDir(place).exists())
+    for (const std::string& place : places) {
+        QDir dir(QString::fromStdString(place));
+        if (place.empty() || !dir.exists())
             continue;
         char dosPath[DOS_MAX_PATH];
-        std::string host = QDir(place).filePath(QStringLiteral("veldram.pdf")).toStdString();
-        if (HostToDosPath(host, dosPath, sizeof dosPath) != DOS_OK)
+        if (HostToDosPath(dir.absoluteFilePath(QStringLiteral("veldram.pdf")).toStdString(), dosPath, sizeof dosPath) !=
+            DOS_OK)
             continue;
         std::string entry = std::string("PDF,PDF,") + dosPath;
         if (entry.size() <= kEntryLimit)
@@ -209,4 +208,12 @@ std::string DefaultPrinterDevice()
     char windows[DOS_MAX_PATH] = "C:\\WINDOWS";
     GetWindowsDirectory(windows, sizeof windows);
     return std::string("PDF,PDF,") + windows + "\\VELDRAM.PDF";
+}
+
+std::string DefaultPrinterDevice()
+{
+    // Where the user keeps documents, else the home directory, else the Windows directory.
+    return ChooseDefaultPrinterDevice(QPrinterInfo::defaultPrinterName().toStdString(),
+                                      {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
+                                       QDir::homePath().toStdString()});
 }

@@ -1,5 +1,6 @@
 // The printer drivers: what reaches the port, when, and what the escapes answer.
 #include "platform/dos.h"
+#include "platform/print_driver.h"
 #include "platform/printer.h"
 #include "platform/profile.h"
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -407,6 +409,30 @@ TEST_F(PrinterTest, DefaultDeviceIsAPdfInTheDocumentsWhenCupsHasNoPrinter)
     }
     // Whatever it is, it works as a port.
     EXPECT_NE(Make("PDF", port.c_str()), nullptr) << port;
+}
+
+TEST_F(PrinterTest, DefaultDeviceRule)
+{
+    std::string docs = HostOf("C:\\DOCS");
+    std::string longDir = HostOf("C:\\A_DIRECTORY_NAME_LONG_ENOUGH\\TO_PUSH_THE_DEVICE_ENTRY_OVER\\EIGHTY_CHARACTERS");
+    std::filesystem::create_directories(docs);
+    std::filesystem::create_directories(longDir);
+    const std::string missing = HostOf("C:\\MISSING");
+    const struct {
+        std::string queue;
+        std::vector<std::string> places;
+        std::string entry;
+    } cases[] = {
+        {"Office_Laser", {docs}, "Office_Laser,CUPS,CUPS:"},
+        {"", {docs}, "PDF,PDF,C:\\DOCS\\veldram.pdf"},
+        {"odd,name", {docs}, "PDF,PDF,C:\\DOCS\\veldram.pdf"},
+        {std::string(75, 'q'), {docs}, "PDF,PDF,C:\\DOCS\\veldram.pdf"},
+        {"", {missing, "", docs}, "PDF,PDF,C:\\DOCS\\veldram.pdf"},
+        {"", {longDir, docs}, "PDF,PDF,C:\\DOCS\\veldram.pdf"},
+        {"", {missing}, "PDF,PDF,C:\\WINDOWS\\VELDRAM.PDF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseDefaultPrinterDevice(c.queue, c.places), c.entry) << c.queue;
 }
 
 } // namespace
