@@ -483,6 +483,8 @@ TEST_F(PrintListingTest, PrinterThatCannotStartTellsTheUser)
         PrintMacro(main_, m);
         ASSERT_EQ(boxes_.size(), 1u) << entry;
         EXPECT_EQ(boxes_[0].text, "Unable to start print job") << entry;
+        EXPECT_EQ(boxes_[0].caption, "Error") << entry << ": no caption of its own";
+        EXPECT_EQ(boxes_[0].owner, main_) << entry;
         EXPECT_EQ(boxes_[0].style, MB_OK | MB_ICONHAND) << entry;
         EXPECT_TRUE(IsWindowEnabled(main_)) << entry;
         EXPECT_EQ(CurrentPrintJob().printer, nullptr) << entry;
