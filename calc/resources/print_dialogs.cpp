@@ -19,7 +19,7 @@ const DialogResource abortDialog{DialogTemplate{
         {
             {-1, "STATIC", "Printing the macro listing.", SS_CENTER, 4, 10, 128, 8},
             {-1, "STATIC", "Cancel stops it.", SS_CENTER, 4, 20, 128, 8},
-            {IDCANCEL, "BorBtn", "", BS_DEFPUSHBUTTON | WS_TABSTOP, 52, 36, 32, 20},
+            {IDCANCEL, "BorBtn", "", BS_DEFPUSHBUTTON | WS_TABSTOP, 46, 36, 44, 20},
         },
 }};
 
