@@ -146,6 +146,12 @@ class InputFilter : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
+            // A click or Qt's own focus move: the platform's focus follows.
+            if (HWND h = FromWidget(static_cast<QWidget*>(o)))
+                Table().focus = h;
+            return false;
+        }
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         if (redelivering || !o->isWidgetType())
