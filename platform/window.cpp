@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -127,7 +128,7 @@ protected:
     void moveEvent(QMoveEvent*) override
     {
         if (WindowRec* w = Find(hwnd)) {
-            QPoint p = geometry().topLeft();
+            QPoint p = pos(); // where move() put it, whatever frame the desktop adds
             int cx = w->rect.right - w->rect.left, cy = w->rect.bottom - w->rect.top;
             w->rect.left = p.x() - w->frame.left;
             w->rect.top = p.y() - w->frame.top;
@@ -146,6 +147,12 @@ class InputFilter : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
+            // A click or Qt's own focus move: the platform's focus follows.
+            if (HWND h = FromWidget(static_cast<QWidget*>(o)))
+                Table().focus = h;
+            return false;
+        }
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         if (redelivering || !o->isWidgetType())
@@ -532,6 +539,13 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         w.widget = new PaintWidget(h, frame);
         if (w.menu)
             AttachMenuBar(w);
+        // An owned window stays above its owner on the desktop.
+        if (WindowRec* o = FindOrNull(w.owner); o && o->frameWidget) {
+            frame->winId();
+            o->frameWidget->winId();
+            if (frame->windowHandle() && o->frameWidget->windowHandle())
+                frame->windowHandle()->setTransientParent(o->frameWidget->windowHandle());
+        }
     }
     if (!w.native) {
         SyncImage(w);
@@ -628,7 +642,11 @@ BOOL DestroyWindow(HWND hwnd)
     }
     if (auto* f = dynamic_cast<FrameWidget*>(top))
         f->closing = true;
-    delete top;
+    // The widgets go once control is back in a loop: a window may be destroyed from inside
+    // one of its own widgets' handlers (a notification sent during a key's redelivery).
+    top->hide();
+    top->setProperty(handleProperty, QVariant());
+    top->deleteLater();
     return TRUE;
 }
 
