@@ -190,7 +190,17 @@ UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::str
             }
             ::_exit(0);
         }
+        // A new task of its own, with no console: it must not hold our standard streams
+        // (whoever waits for their end, a test runner or a pipe, would wait for it).
         ::setsid();
+        int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            if (null > 2)
+                ::close(null);
+        }
         ::fcntl(ready[1], F_SETFD, 0);
         ::execve(argv[0], argv.data(), envp.data());
         int e = errno;
