@@ -126,6 +126,13 @@ std::string FindStandInProgram(std::string_view name)
         dirs.push_back(exeDir + "/../libexec/veldram");
         dirs.push_back(exeDir + "/../libexec");
     }
+#ifdef VELDRAM_BUILD_PROGRAMS
+    for (std::string_view rest = VELDRAM_BUILD_PROGRAMS; !rest.empty();) {
+        std::size_t colon = rest.find(':');
+        dirs.emplace_back(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+#endif
     for (const std::string& dir : dirs) {
         std::string path = dir + "/" + std::string(name);
         if (IsProgram(path))

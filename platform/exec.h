@@ -11,7 +11,8 @@
 //
 // Where the stand-in programs (progman, winhelp) are looked for, in order: the directory of
 // the running program's executable, each directory of VELDRAM_PROGRAMS (a ':' list), then
-// <exe dir>/../libexec/veldram and <exe dir>/../libexec.
+// <exe dir>/../libexec/veldram and <exe dir>/../libexec, and last the build tree's program
+// directories (so that programs run from the build tree find them).
 #pragma once
 
 #include "platform/wintypes.h"
