@@ -144,6 +144,7 @@ TEST_F(Dialogs, HelpByContextAndIndex)
     const fs::path dir = fs::path(std::getenv("VELDRAM_PREFIX")) / "help";
     fs::create_directories(dir);
     const fs::path log = dir / "help.log";
+    fs::remove(log);
     {
         std::ofstream viewer(dir / "winhelp");
         viewer << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << log.string()
