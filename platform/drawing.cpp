@@ -124,6 +124,8 @@ RealFont Build(const LOGFONT& lf, bool stockSystem)
     return r;
 }
 
+} // namespace
+
 // ---- The device context --------------------------------------------------------------------
 
 class QtDC final : public DeviceContext {
@@ -267,6 +269,14 @@ public:
         }
     }
 
+    void DrawImage(int x, int y, const QImage& img)
+    {
+        QPainter p(image);
+        Prepare(p);
+        p.drawImage(x, y, img);
+        Touched(QRect(QPoint(x, y), img.size()));
+    }
+
     void Finish()
     {
         WindowRec* w = Find(window);
@@ -290,8 +300,6 @@ private:
     QRect clip;
     QRect dirty;
 };
-
-} // namespace
 
 const RealFont& Realise(HFONT font)
 {
@@ -422,4 +430,14 @@ COLORREF GetSysColor(int index)
     case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
     default: return 0;
     }
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    auto* q = dynamic_cast<plat::QtDC*>(dc);
+    QImage img = plat::IconImage(icon);
+    if (!q || img.isNull())
+        return FALSE;
+    q->DrawImage(x, y, img);
+    return TRUE;
 }

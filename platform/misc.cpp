@@ -455,9 +455,11 @@ HCURSOR SetCursor(HCURSOR cursor)
 HICON LoadIcon(HINSTANCE, LPCSTR name)
 {
     static std::map<std::string, std::unique_ptr<IconRec>> cache;
-    std::string key = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name)) : name;
-    for (char& c : key)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (!name)
+        return nullptr;
+    std::string key = ResourceKey(name);
+    if (!key.empty() && key[0] == '#')
+        name = MAKEINTRESOURCE(std::stoi(key.substr(1)));
     auto it = cache.find(key);
     if (it != cache.end())
         return reinterpret_cast<HICON>(it->second.get());

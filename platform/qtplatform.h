@@ -87,6 +87,7 @@ struct WindowRec {
     LONG dlgUser = 0;
     int baseX = 4, baseY = 8; // pixels per 4 horizontal and 8 vertical dialog units
     int defId = 0;
+    int escapeId = IDCANCEL; // the command Escape sends, when the dialog has that control
     HFONT dialogFont = nullptr;
 
     // Controls.
@@ -173,11 +174,12 @@ std::string EditText(const WindowRec& w);
 // ---- Dialogs (dialog.cpp) -------------------------------------------------------------------
 
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-void RunDialogHook(LPCSTR templateName, const DialogTemplate& t, HWND dialog);
+void RunDialogHook(const DialogTemplate& t, HWND dialog);
 bool AnswerMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT style, int& answer);
 
 // ---- Resources (resources.cpp) --------------------------------------------------------------
 
+std::string ResourceKey(LPCSTR name); // lower-case name, or "#" and the number
 const MenuTemplate* FindMenuTemplate(LPCSTR name);
 const IconTemplate* FindIconTemplate(LPCSTR name);
 
@@ -214,7 +216,9 @@ QImage IconImage(HICON icon);
 // ---- Misc (misc.cpp, testhook.cpp) ----------------------------------------------------------
 
 void CountBeep();
-QCursor CurrentOverrideCursor();
+int BeepCount();
+void ResetBeeps();
+HCURSOR CurrentCursor();
 extern RemotePostFunction remotePost;
 void EnsureApplication();
 

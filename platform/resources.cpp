@@ -9,16 +9,24 @@
 namespace plat {
 namespace {
 
-// A resource's key: its name in lower case, or "#" and its number.
-std::string Key(LPCSTR name)
+std::string Key(LPCSTR name) { return ResourceKey(name); }
+
+} // namespace
+
+std::string ResourceKey(LPCSTR name)
 {
     if (IS_INTRESOURCE(name))
         return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
     std::string k = name;
     for (char& c : k)
         c = char(std::tolower(static_cast<unsigned char>(c)));
+    // "#12" names resource 12, as in Windows.
+    if (k.size() > 1 && k[0] == '#' && k.find_first_not_of("0123456789", 1) == std::string::npos)
+        return "#" + std::to_string(std::stoul(k.substr(1)) & 0xFFFF);
     return k;
 }
+
+namespace {
 
 // Templates keep their own copies of every text, so the registered tables need not outlive
 // the call that registered them.

@@ -13,7 +13,8 @@
 // MAKEINTRESOURCE number), right after its WM_INITDIALOG and before its loop takes a message.
 // The action may send and post messages, click, type and call EndDialog; what it posts is
 // handled by the dialog's own loop once the action returns. Several hooks may wait at once,
-// one per template; a hook for a template that is never shown simply stays.
+// one per template; a hook for a template that is never shown simply stays. Message boxes
+// shown for real (no answer set below) run as the template "MessageBox".
 void TestOnDialog(LPCSTR templateName, std::function<void(HWND dialog)> action);
 
 // While set, every MessageBox is answered by `answer` instead of being shown: it receives the
