@@ -27,7 +27,7 @@ const DialogResource probe{DialogTemplate{
     .items = {{IDOK, "BorBtn", "", BS_DEFPUSHBUTTON | WS_TABSTOP, 10, 30, 32, 20},
               {IDCANCEL, "BorBtn", "", BS_PUSHBUTTON | WS_TABSTOP, 60, 30, 32, 20}},
 }};
-const DialogResource numbered{DialogTemplate{.number = 400, .caption = "Numbered", .cx = 80, .cy = 40}};
+const DialogResource numbered{DialogTemplate{.number = 400, .caption = "Numbered", .cx = 80, .cy = 40, .items = {}}};
 
 int initialisations = 0;
 

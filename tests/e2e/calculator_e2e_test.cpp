@@ -114,8 +114,9 @@ TEST_F(Calculator, WindowAtStartHasItsLayout)
     ASSERT_EQ(rows.size(), 7u);
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_NEAR(rows[i].second, 21, 1) << "row " << i;
-        if (i)
+        if (i) {
             EXPECT_EQ(rows[i].first - rows[i - 1].first, 24);
+        }
     }
     const int y0 = clientY + rows[0].first + 10;
     std::vector<std::pair<int, int>> columns; // left, width

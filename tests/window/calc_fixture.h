@@ -69,15 +69,13 @@ protected:
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
         }
-        const char* base = std::getenv("VELDRAM_PREFIX");
-        prefix = fs::path(base ? base : testing::TempDir()) / name;
+        prefix = fs::path(BasePrefix()) / name;
         fs::remove_all(prefix);
         fs::create_directories(prefix);
         setenv("VELDRAM_PREFIX", prefix.c_str(), 1);
-        if (!savedBase && base)
-            savedBase = new std::string(base);
         DosResetNamespace();
         installDir = prefix / "drive_c" / "VELDRAM";
+        fs::create_directories(installDir);
         for (const char* file : {"README.TXT", "REGISTER.HLP", "VELDRAM.HLP", "VELDRAM.CNV"})
             fs::copy_file(fs::path(VELDRAM_SOURCE_DIR) / "calc/resources/files" / file, installDir / file,
                           fs::copy_options::overwrite_existing);
@@ -108,9 +106,18 @@ protected:
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
         TestResetHooks();
-        if (savedBase)
-            setenv("VELDRAM_PREFIX", savedBase->c_str(), 1);
+        setenv("VELDRAM_PREFIX", BasePrefix().c_str(), 1);
         DosResetNamespace();
+    }
+
+    // The prefix the test program was started with; each test gets a directory of its own in it.
+    static const std::string& BasePrefix()
+    {
+        static const std::string base = [] {
+            const char* p = std::getenv("VELDRAM_PREFIX");
+            return std::string(p ? p : testing::TempDir());
+        }();
+        return base;
     }
 
     // Every call-out records its name; recordKey records the key and succeeds.
@@ -201,7 +208,6 @@ protected:
     fs::path prefix;
     fs::path installDir;
     fs::path helpLog;
-    static inline std::string* savedBase = nullptr;
 };
 
 } // namespace calc_test

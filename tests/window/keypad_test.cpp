@@ -123,8 +123,9 @@ TEST_F(Keypad, TableHasItsEntriesInOrder)
         for (int j = i + 1; j < count; ++j) {
             const KeypadEntry& a = KeypadTable[i];
             const KeypadEntry& b = KeypadTable[j];
-            if (a.column == b.column && a.row == b.row)
+            if (a.column == b.column && a.row == b.row) {
                 EXPECT_EQ(a.modeMask & b.modeMask & 0x3F, 0) << i << " and " << j;
+            }
         }
     }
 }

@@ -1,7 +1,5 @@
 #include "calc/window/dialogs/dialogs.h"
 
-#include "platform/exec.h"
-
 int ModalDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure)
 {
     return DialogBox(instance, name, owner, procedure);
