@@ -4,18 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 class DataFiles : public ::testing::Test {
 protected:
+    // CTest runs the cases side by side in one prefix, so each has a file of its own.
     void SetUp() override
     {
         DosResetNamespace();
         DosMakeDirectory("C:\\VELDRAM");
+        name = std::string("C:\\VELDRAM\\") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        name.resize(std::min<std::size_t>(name.size(), 20));
+        name += ".MAC";
+        path = name.c_str();
         OpenFile(path, nullptr, OF_DELETE);
     }
     void TearDown() override { DosSetWriteLimit(-1); }
-    const char* path = "C:\\VELDRAM\\VELDRAM.MAC";
+    std::string name;
+    const char* path = nullptr;
 };
 
 TEST_F(DataFiles, WriteThenReadGivesTheBytesBack)
