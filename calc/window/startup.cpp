@@ -163,6 +163,9 @@ int InitCalculator(HINSTANCE instance, int showCommand)
     if (WindowCalls().readConfiguration)
         WindowCalls().readConfiguration();
     ShowWindow(window, showCommand);
+    // A window shown for the first time has all of its client area to paint; say so, so the
+    // panel is drawn now whether or not the platform marked it.
+    InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
     if (WindowCalls().loadMacros)
         WindowCalls().loadMacros();
