@@ -167,6 +167,8 @@ int InitCalculator(HINSTANCE instance, int showCommand)
     // panel is drawn now whether or not the platform marked it.
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
+    // Typed characters belong to the main window from the start, not to a button.
+    SetFocus(window);
     if (WindowCalls().loadMacros)
         WindowCalls().loadMacros();
     return 1;
