@@ -172,6 +172,28 @@ TEST_F(Calculator, AlteredReadmeEndsWithTheIntegrityMessage)
         << "nothing written";
 }
 
+// Help › Keyboard starts the help viewer: a new window of another process.
+TEST_F(Calculator, HelpOpensTheViewer)
+{
+    ASSERT_TRUE(StartCalculator());
+    Keys("alt+h k");
+    std::string viewerPid;
+    for (int attempt = 0; attempt < 50 && viewerPid.empty(); ++attempt) {
+        for (const std::string& w : Lines(Output("xdotool search --onlyvisible --name . 2>/dev/null"))) {
+            const std::string owner = Output("xdotool getwindowpid " + w + " 2>/dev/null");
+            if (!owner.empty() && owner != std::to_string(pid)) {
+                viewerPid = owner;
+                EXPECT_NE(Output("xdotool getwindowname " + w), "");
+                break;
+            }
+        }
+        if (viewerPid.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_FALSE(viewerPid.empty()) << "no help viewer window appeared";
+    kill(std::stoi(viewerPid), SIGTERM);
+}
+
 TEST_F(Calculator, ClosingSavesAndEnds)
 {
     ASSERT_TRUE(StartCalculator());
