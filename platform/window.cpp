@@ -127,7 +127,7 @@ protected:
     void moveEvent(QMoveEvent*) override
     {
         if (WindowRec* w = Find(hwnd)) {
-            QPoint p = geometry().topLeft();
+            QPoint p = pos(); // where move() put it, whatever frame the desktop adds
             int cx = w->rect.right - w->rect.left, cy = w->rect.bottom - w->rect.top;
             w->rect.left = p.x() - w->frame.left;
             w->rect.top = p.y() - w->frame.top;
@@ -146,6 +146,12 @@ class InputFilter : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
+            // A click or Qt's own focus move: the platform's focus follows.
+            if (HWND h = FromWidget(static_cast<QWidget*>(o)))
+                Table().focus = h;
+            return false;
+        }
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         if (redelivering || !o->isWidgetType())
