@@ -337,8 +337,9 @@ TEST_F(EngineTest, RegistersWorkWhileRecording)
 TEST_F(EngineTest, RecallOfADamagedRegisterIsAnError)
 {
     Engine().registers[3] = std::numeric_limits<long double>::quiet_NaN();
-    Press("rcl 0 3");
+    Press("6 rcl 0 3");
     EXPECT_EQ(Engine().errorFlag, 1);
+    EXPECT_EQ(Engine().displayValue, 6);
 }
 
 } // namespace

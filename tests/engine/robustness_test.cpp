@@ -2,7 +2,9 @@
 // invariants. The check build runs it under AddressSanitizer and UBSan.
 #include "engine_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -75,15 +77,19 @@ TEST_P(KeyStream, NeverFailsAndKeepsInvariants)
     std::uniform_int_distribution<int> anyCode(0, 255);
     std::uniform_int_distribution<int> everydayKey(0, int(sizeof everyday) - 2);
     const long steps = 200000;
-    for (long step = 0; step < steps; ++step) {
-        int p = pick(random);
-        KeyCode key;
-        if (p < 45)
-            key = KeyCode(anyCode(random));
-        else if (p < 95)
-            key = KeyCode(everyday[everydayKey(random)]);
-        else
-            key = KeyCode(p < 97 ? KEY_ENTER : KEY_CLEAR_ALL);
+    // What the stream reached, so that it cannot quietly stop exploring.
+    int deepest = 0, errors = 0, exponents = 0, dms = 0;
+    long step = 0;
+    auto send = [&](KeyCode key) {
+        DispatchKey(key);
+        CheckInvariants(step, key);
+        const EngineState& e = Engine();
+        deepest = std::max(deepest, int(e.depth));
+        errors += e.errorFlag;
+        exponents += e.exponentEntry;
+        dms += e.dmsDisplay;
+    };
+    for (; step < steps && !HasFatalFailure(); ++step) {
         // Now and then what the macro player and recorder do to the state.
         if (step % 997 == 0)
             Engine().recording = !Engine().recording;
@@ -91,11 +97,32 @@ TEST_P(KeyStream, NeverFailsAndKeepsInvariants)
             Engine().paintingEnabled = !Engine().paintingEnabled;
         if (step % 3001 == 0)
             Engine().conversionFactor = (step / 3001) % 2 ? 0 : 2.54L;
-        DispatchKey(key);
-        CheckInvariants(step, key);
-        if (HasFatalFailure())
-            return;
+        int p = pick(random);
+        if (p < 45) {
+            send(KeyCode(anyCode(random)));
+        } else if (p < 95) {
+            send(KeyCode(everyday[everydayKey(random)]));
+        } else if (p < 97) {
+            send(KEY_ENTER);
+        } else if (p < 98) {
+            send(KEY_CLEAR_ALL);
+        } else if (p < 99) {
+            send(KEY_INVERSE); // the dms display needs the pair
+            send(KEY_DEGREE);
+        } else {
+            // A deep expression, "1 - ( 1 - ( ...", up to or past the 48 levels.
+            for (int n = 10 + int(step % 25); n > 0; --n) {
+                send('1');
+                send('-');
+                send('(');
+            }
+        }
     }
+    std::printf("deepest %d, error %d, exponent entry %d, dms %d of %ld steps\n", deepest, errors, exponents, dms, steps);
+    EXPECT_EQ(deepest, EXPRESSION_LEVELS);
+    EXPECT_GT(errors, 0);
+    EXPECT_GT(exponents, 0);
+    EXPECT_GT(dms, 0);
     RepaintPanel();
     EXPECT_GT(dc.calls, 0);
     DisplayContext() = nullptr;
