@@ -170,7 +170,7 @@ void PressButton(HWND dialog, HWND button)
         SendMessage(dialog, WM_COMMAND, WPARAM(b->id), LPARAM(MAKELONG(WORD(HandleValue(button)), WORD(BN_CLICKED))));
     } else {
         SetFocus(button);
-        ClickButton(button);
+        ClickButton(button, true);
     }
 }
 
@@ -359,7 +359,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg)
             if (next && next != focus) {
                 SetFocus(next);
                 if (WindowRec* n = Find(next); n && IsRadio(*n))
-                    ClickButton(next);
+                    ClickButton(next, true);
             }
             return TRUE;
         }

@@ -168,7 +168,9 @@ bool RedeliverKey(WindowRec& w, UINT message, WPARAM wParam, LPARAM lParam, DWOR
 int GroupStartIndex(const std::vector<HWND>& siblings, int index);
 bool IsRadio(const WindowRec& w);
 bool IsPushButton(const WindowRec& w);
-void ClickButton(HWND button); // as the user's click: toggles auto buttons, notifies
+// As the user's click: toggles automatic buttons and notifies the parent, at once when the
+// click comes from a key being dispatched, posted when it comes from Qt (the mouse).
+void ClickButton(HWND button, bool fromDispatch);
 std::string EditText(const WindowRec& w);
 
 // ---- Dialogs (dialog.cpp) -------------------------------------------------------------------

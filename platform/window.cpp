@@ -127,7 +127,7 @@ protected:
     void moveEvent(QMoveEvent*) override
     {
         if (WindowRec* w = Find(hwnd)) {
-            QPoint p = geometry().topLeft();
+            QPoint p = pos(); // where move() put it, whatever frame the desktop adds
             int cx = w->rect.right - w->rect.left, cy = w->rect.bottom - w->rect.top;
             w->rect.left = p.x() - w->frame.left;
             w->rect.top = p.y() - w->frame.top;

@@ -33,6 +33,7 @@ struct HGLOBAL__;
 using HGLOBAL = HGLOBAL__*;
 using HANDLE = HGLOBAL;
 using ATOM = WORD;
+using UINT_PTR = std::uintptr_t; // a command id, or a popup menu's handle
 using LPSTR = char*;
 using LPCSTR = const char*;
 
@@ -703,7 +704,7 @@ inline constexpr UINT MF_HELP = 0x4000;
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
-BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text);
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text);
 BOOL DestroyMenu(HMENU menu);
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
@@ -714,7 +715,7 @@ UINT GetMenuItemID(HMENU menu, int position);
 UINT CheckMenuItem(HMENU menu, UINT item, UINT flags);
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
 // Replaces an item's id and text (MF_STRING) or makes it a separator.
-BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, LPCSTR text);
+BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT_PTR newIdOrPopup, LPCSTR text);
 BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuString(HMENU menu, UINT item, char* buffer, int max, UINT flags);
