@@ -49,6 +49,8 @@ class Dialogs : public testing::Test {
 protected:
     void SetUp() override
     {
+        // In-process dialog tests draw offscreen unless a platform was chosen on purpose.
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
         TestResetHooks();
         initialisations = 0;
     }
@@ -142,6 +144,7 @@ TEST_F(Dialogs, HelpByContextAndIndex)
     const fs::path dir = fs::path(std::getenv("VELDRAM_PREFIX")) / "help";
     fs::create_directories(dir);
     const fs::path log = dir / "help.log";
+    fs::remove(log);
     {
         std::ofstream viewer(dir / "winhelp");
         viewer << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << log.string()

@@ -134,7 +134,8 @@ TEST_F(Calculator, WindowAtStartHasItsLayout)
         EXPECT_EQ(columns[i].first, 10 + 39 * int(i)) << "column " << i;
         EXPECT_NEAR(columns[i].second, 36, 1) << "column " << i;
     }
-    // Every button carries a caption: dark pixels inside its face.
+    // Every button carries a caption: dark pixels inside its face, greyed on the two
+    // recording-only keys, which start disabled.
     for (int column = 0; column < 8; ++column) {
         for (int row = 0; row < 7; ++row) {
             int darkest = 255;
@@ -143,7 +144,13 @@ TEST_F(Calculator, WindowAtStartHasItsLayout)
                     darkest = std::min(darkest, image.Brightness(clientX + 10 + 39 * column + x,
                                                                  clientY + rows[0].first + 24 * row + y));
             }
-            EXPECT_LT(darkest, 170) << "caption of column " << column << ", row " << row;
+            const bool disabled = column == 1 && row >= 5;
+            if (disabled) {
+                EXPECT_GT(darkest, 170) << "greyed caption of column " << column << ", row " << row;
+                EXPECT_LT(darkest, 215) << "greyed caption of column " << column << ", row " << row;
+            } else {
+                EXPECT_LT(darkest, 170) << "caption of column " << column << ", row " << row;
+            }
         }
     }
 }

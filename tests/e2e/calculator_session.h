@@ -197,7 +197,7 @@ protected:
 
     std::string Clipboard() { return Output("timeout 5 xclip -selection clipboard -o 2>/dev/null"); }
 
-    Image Screenshot() { return ParsePpm(Output("import -window " + window + " ppm:- 2>/dev/null")); }
+    Image Screenshot() { return ParsePpm(Output("import -window " + window + " -depth 8 ppm:- 2>/dev/null")); }
 
     // Finds the client area's origin in the window's screenshot: the panel's dark grey top
     // edge runs from client (10, 7) to (318, 7).

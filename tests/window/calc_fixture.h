@@ -63,6 +63,8 @@ class CalcFixture : public testing::Test {
 protected:
     void SetUp() override
     {
+        // In-process window tests draw offscreen unless a platform was chosen on purpose.
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name) {
@@ -195,7 +197,7 @@ protected:
 
     void Choose(UINT id)
     {
-        TestChooseMenuItem(Main(), id);
+        EXPECT_TRUE(TestChooseMenuItem(Main(), id)) << "menu item " << id;
         TestRunQueue();
     }
 
