@@ -27,6 +27,8 @@ protected:
     virtual void EmitPage() = 0;
     // Sends the spooled document to the port and forgets it.
     virtual bool FinishDocument() = 0;
+    // What the user is told when FinishDocument fails, as Print Manager would have told them.
+    virtual std::string FailureText() const = 0;
     // Forgets the spooled document.
     virtual void CancelDocument() = 0;
     virtual POINT PhysicalPageSize() = 0;
@@ -40,6 +42,9 @@ private:
     bool open_ = false;
     bool pageDrawn_ = false;
 };
+
+// The failure text of the drivers that write a file.
+std::string FileFailureText(const std::string& dosPath);
 
 // The full DOS path of the file a document for `port` is written to; extension (".PRN",
 // ".PDF") is given to the device names. Nothing when the port is no usable DOS path.

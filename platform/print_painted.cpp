@@ -305,6 +305,8 @@ protected:
         return ok && DosWriteFileAtomic(file_.c_str(), bytes.constData(), size_t(bytes.size()));
     }
 
+    std::string FailureText() const override { return FileFailureText(file_); }
+
 private:
     std::string file_;
     QPdfWriter measure_; // never painted: it only answers for metrics
@@ -325,6 +327,11 @@ protected:
             return true; // nothing to put on paper
         printer_.setDocName(DocumentName());
         return Replay(printer_);
+    }
+
+    std::string FailureText() const override
+    {
+        return "Cannot send the printout to the printer " + plat::QtToAnsi(printer_.printerName()) + ".";
     }
 
 private:

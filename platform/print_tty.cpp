@@ -118,6 +118,8 @@ protected:
         return DosWriteFileAtomic(file_.c_str(), text.constData(), size_t(text.size()));
     }
 
+    std::string FailureText() const override { return FileFailureText(file_); }
+
     void CancelDocument() override { spool_.clear(); }
 
     POINT PhysicalPageSize() override { return {kPageWidth, pageLength_}; }

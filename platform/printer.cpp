@@ -3,6 +3,7 @@
 #include "platform/print_driver.h"
 #include "platform/dos.h"
 #include "platform/qtplatform.h"
+#include "platform/winuser.h"
 
 #include <QDir>
 #include <QPrinterInfo>
@@ -90,7 +91,12 @@ int PrinterDC::DoEscape(int escape, int inCount, const void* in, void* out)
         if (pageDrawn_)
             EmitPage();
         open_ = false;
-        return FinishDocument() ? 1 : SP_OUTOFDISK;
+        if (FinishDocument())
+            return 1;
+        // The program does not look at this result; a printout lost without a word would
+        // leave the user waiting for it.
+        MessageBox(nullptr, FailureText().c_str(), "Printer", MB_OK | MB_ICONEXCLAMATION);
+        return SP_OUTOFDISK;
     }
     case GETPHYSPAGESIZE:
         if (!out)
@@ -137,6 +143,11 @@ BOOL DeleteDC(HDC dc)
         printer->Abandon();
     delete dc;
     return TRUE;
+}
+
+std::string FileFailureText(const std::string& dosPath)
+{
+    return "Cannot write the printout to " + dosPath + ".";
 }
 
 // ---- Ports ------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/print_driver.h"
 #include "platform/printer.h"
 #include "platform/profile.h"
+#include "platform/testhook.h"
 
 #include <gtest/gtest.h>
 
@@ -283,17 +284,24 @@ TEST_F(PrinterTest, EscapesOutsideADocumentFail)
     EXPECT_LT(StartDoc(dc), 0) << "one document at a time";
 }
 
-TEST_F(PrinterTest, FullDiskFailsTheEndOfDocumentAndKeepsTheOldFile)
+TEST_F(PrinterTest, FullDiskFailsTheEndOfDocumentTellsTheUserAndKeepsTheOldFile)
 {
     ASSERT_TRUE(DosWriteFileAtomic("C:\\OUT.TXT", "old", 3));
     HDC dc = Make("TTY", "C:\\OUT.TXT");
     ASSERT_NE(dc, nullptr);
     ASSERT_GT(StartDoc(dc), 0);
     Put(dc, 0, 0, "a listing longer than the room left on the disk");
+    std::vector<std::string> told;
+    TestAnswerMessageBoxes([&](HWND owner, const std::string& text, const std::string& caption, UINT style) {
+        told.push_back(text + "|" + caption + "|" + std::to_string(style) + (owner ? "|owned" : ""));
+        return IDOK;
+    });
     DosSetWriteLimit(4);
     EXPECT_LT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
     DosSetWriteLimit(-1);
+    TestResetHooks();
     EXPECT_EQ(Slurp(HostOf("C:\\OUT.TXT")), "old");
+    EXPECT_EQ(told, std::vector<std::string>{"Cannot write the printout to C:\\OUT.TXT.|Printer|48"});
 }
 
 // ---- PDF -----------------------------------------------------------------------------------
