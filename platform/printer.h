@@ -14,10 +14,10 @@
 // Every driver spools: a document reaches its port only at ENDDOC, and one that is aborted
 // (its abort procedure answered FALSE, or the context was deleted before ENDDOC) leaves no
 // output at all. One that cannot reach its port fails ENDDOC, and the user is told in a
-// message box (caption "Printer"), as the print spooler did. The port of TTY and PDF is a DOS file path, or one of the device names
-// LPT1: to LPT9:, COM1: to COM4: and PRN, which are files of that name in the Windows
-// directory (LPT1.PRN for TTY, LPT1.PDF for PDF); no port means LPT1:. A document replaces
-// the file. CUPS ignores the port.
+// message box (caption "Printer"), as the print spooler did. The port of TTY and PDF is a
+// DOS file path, or one of the device names LPT1: to LPT9:, COM1: to COM4: and PRN, which
+// are files of that name in the Windows directory (LPT1.PRN for TTY, LPT1.PDF for PDF); no
+// port means LPT1:. A document replaces the file. CUPS ignores the port.
 //
 // The default font of a printer (any stock font selected) is a fixed-pitch face at the
 // device's own size: one cell on TTY, 12 points elsewhere.
