@@ -67,6 +67,10 @@ void ReleasePrinter(PrintJob& job)
 int StartPrintJob(HWND owner)
 {
     PrintJob& job = CurrentPrintJob();
+    // The View Macro dialog stays live while its listing prints (the abort procedure
+    // dispatches its messages), so Print can be pressed again; the job under way is kept.
+    if (job.printer)
+        return 0;
     char entry[kDeviceEntryLength + 1];
     GetProfileString("windows", "device", "", entry, sizeof entry);
     if (!entry[0]) {

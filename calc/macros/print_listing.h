@@ -32,7 +32,8 @@ enum class PrintLineResult { Printed, PageEnded, Stopped };
 
 // Starts a job on the default printer, owned by `owner` (the main window): tells the user
 // and returns 0 when there is no printer entry or the printer cannot start the document;
-// otherwise shows the cancel dialog, disables the owner and returns non-zero.
+// otherwise shows the cancel dialog, disables the owner and returns non-zero. Returns 0 at
+// once, without a word, while another job is under way.
 int StartPrintJob(HWND owner);
 
 // Places one line. On the L-th line of a page it ends the page instead and prints nothing:

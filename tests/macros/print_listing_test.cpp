@@ -400,6 +400,21 @@ TEST_F(PrintListingTest, CancelOnTheTextPrinterLeavesNoOutputAndTheWindowEnabled
     EXPECT_EQ(CurrentPrintJob().printer, nullptr);
 }
 
+TEST_F(PrintListingTest, PrintPressedAgainWhileAListingPrintsIsIgnored)
+{
+    Device("Spy,SPY,LPT1:");
+    Macro& other = MacroOf("other", Digits(3));
+    Spy().onPageEnd = [&](int n) {
+        if (n == 1)
+            PrintMacro(main_, other); // as from the View Macro dialog, reached by the abort procedure
+    };
+    PrintMacro(main_, MacroOf("first", Digits(60)));
+    EXPECT_EQ(Only(Spy().calls, "STARTDOC").size(), 1u);
+    EXPECT_EQ(Only(Spy().calls, "TEXT 0,0 MACRO NAME").size(), 1u);
+    EXPECT_EQ(Spy().calls.back(), "ENDDOC");
+    EXPECT_TRUE(IsWindowEnabled(main_));
+}
+
 TEST_F(PrintListingTest, OwnerDisabledByAModalDialogStaysDisabled)
 {
     Device("Spy,SPY,LPT1:");
