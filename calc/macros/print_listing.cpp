@@ -141,7 +141,14 @@ void PrintListing(Macro& macro)
 
     RewindMacro(macro);
     std::string text;
-    for (int n = 1; DescribeNextStep(macro, text); ++n) {
+    // A page end dispatches the View Macro dialog's messages, and a double click there walks
+    // this same macro; the listing keeps its own place.
+    std::int16_t place = macro.cursor;
+    for (int n = 1;; ++n) {
+        macro.cursor = place;
+        if (!DescribeNextStep(macro, text))
+            break;
+        place = macro.cursor;
         char number[24];
         std::snprintf(number, sizeof number, "     %3d:  ", n);
         std::string line = number + text;

@@ -4,6 +4,7 @@
 
 #include "calc/macros/macro_dialogs.h"
 #include "calc/macros/macro_store.h"
+#include "calc/macros/step_text.h"
 #include "calc/window/app.h"
 #include "calc/window/window_hooks.h"
 #include "platform/dos.h"
@@ -413,6 +414,23 @@ TEST_F(PrintListingTest, PrintPressedAgainWhileAListingPrintsIsIgnored)
     EXPECT_EQ(Only(Spy().calls, "TEXT 0,0 MACRO NAME").size(), 1u);
     EXPECT_EQ(Spy().calls.back(), "ENDDOC");
     EXPECT_TRUE(IsWindowEnabled(main_));
+}
+
+TEST_F(PrintListingTest, ListingKeepsItsPlaceWhenTheMacroIsWalkedMeanwhile)
+{
+    Device("Spy,SPY,LPT1:");
+    Macro& m = MacroOf("walked", Digits(70));
+    Spy().onPageEnd = [&](int) {
+        // The View Macro dialog listing the same macro on a double click.
+        RewindMacro(m);
+        std::string text;
+        while (DescribeNextStep(m, text)) {
+        }
+    };
+    PrintMacro(main_, m);
+    auto texts = Only(Spy().calls, "TEXT");
+    ASSERT_EQ(texts.size(), 2u + 70u);
+    EXPECT_EQ(texts.back(), "TEXT 0,144 " + StepLine(70, "9"));
 }
 
 TEST_F(PrintListingTest, OwnerDisabledByAModalDialogStaysDisabled)
