@@ -380,6 +380,29 @@ TEST_F(PrintListingTest, CancelAtTheSecondPageEndStopsTheDocumentButNotTheListin
     EXPECT_TRUE(Spy().deleted);
 }
 
+TEST_F(PrintListingTest, EveryWayOfLeavingTheCancelDialogCancels)
+{
+    const struct {
+        const char* how;
+        std::function<void(HWND)> act;
+    } ways[] = {
+        {"Cancel clicked", [](HWND d) { TestClick(GetDlgItem(d, IDCANCEL)); }},
+        {"Escape", [](HWND d) { TestKey(GetDlgItem(d, IDCANCEL), VK_ESCAPE); }},
+        {"Enter on the default button", [](HWND d) { TestKey(GetDlgItem(d, IDCANCEL), VK_RETURN); }},
+        {"closed from its system menu", [](HWND d) { PostMessage(d, WM_CLOSE, 0, 0); }},
+    };
+    Device("Spy,SPY,LPT1:");
+    Macro& m = MacroOf("cancelled", Digits(70));
+    for (const auto& way : ways) {
+        Spy() = SpyRecord{};
+        Spy().onPageEnd = [&](int) { way.act(CurrentPrintJob().cancelDialog); };
+        PrintMacro(main_, m);
+        EXPECT_EQ(Only(Spy().calls, "NEWFRAME").size(), 1u) << way.how;
+        EXPECT_EQ(Only(Spy().calls, "ENDDOC").size(), 0u) << way.how;
+        EXPECT_TRUE(IsWindowEnabled(main_)) << way.how;
+    }
+}
+
 TEST_F(PrintListingTest, CancelOnTheTextPrinterLeavesNoOutputAndTheWindowEnabled)
 {
     Device("Generic,TTY,C:\\CANCEL.TXT");
