@@ -408,9 +408,14 @@ TEST_F(Dialog, ModelessDialogRunsFromTheCallersLoop)
     TestType(nullptr, "q");
     MSG m;
     int taken = 0;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-        if (IsDialogMessage(dlg, &m))
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (IsDialogMessage(dlg, &m)) {
             ++taken;
+        } else {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
     EXPECT_GT(taken, 0);
     EXPECT_EQ(Text(dlg, ID_NAME), "Q");
     DestroyWindow(dlg);
