@@ -293,6 +293,7 @@ HWND FromWidget(const QWidget* w)
 }
 
 std::vector<HWND> AllWindows() { return Table().order; }
+const std::vector<HWND>& WindowOrder() { return Table().order; }
 
 bool IsTopLevel(const WindowRec& w) { return !(w.style & WS_CHILD) || !w.parent; }
 
