@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -380,7 +381,10 @@ void EnsureApplication()
 {
     if (QCoreApplication::instance())
         return;
-    // Tests and tools that never went through the platform's main() get an application here.
+    // Tests and tools that never went through the platform's main() get an application here;
+    // with no display to show on, they draw offscreen.
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "veldram";
     static char* argv[] = {name, nullptr};

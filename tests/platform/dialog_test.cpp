@@ -593,3 +593,26 @@ TEST(DialogParts, TheKeyboardReturnsToWhereItWasWhenAModalDialogEnds)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DialogParts, OemConvertingFieldKeepsOnlyWhatTheOemSetCanShow)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "OemOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("OemOwner", "o", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_OEMCONVERT, 4, 4, 60, 16, owner,
+                             ControlId(101), nullptr, nullptr);
+    Edit_LimitText(edit, 3);
+    SetFocus(edit);
+    TestType(edit, "\xE9\x80z!"); // e-acute, the euro sign, z, and one too many
+    TestRunQueue();
+    char buf[8];
+    GetWindowText(edit, buf, sizeof buf);
+    EXPECT_STREQ(buf, "\xE9?z");
+    DestroyWindow(owner);
+}
+
+} // namespace
