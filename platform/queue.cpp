@@ -50,7 +50,7 @@ bool FindPaint(MSG* msg, HWND hwnd, UINT first, UINT last)
         return false;
     if (!(first == 0 && last == 0) && !(WM_PAINT >= first && WM_PAINT <= last))
         return false;
-    for (HWND h : AllWindows()) {
+    for (HWND h : WindowOrder()) {
         WindowRec* w = Find(h);
         if (!w || !w->invalid || (hwnd && h != hwnd))
             continue;

@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -293,6 +294,7 @@ HWND FromWidget(const QWidget* w)
 }
 
 std::vector<HWND> AllWindows() { return Table().order; }
+const std::vector<HWND>& WindowOrder() { return Table().order; }
 
 bool IsTopLevel(const WindowRec& w) { return !(w.style & WS_CHILD) || !w.parent; }
 
@@ -313,7 +315,8 @@ void SyncImage(WindowRec& w)
     if (w.image.size() == size)
         return;
     QImage img(size, QImage::Format_RGB32);
-    img.fill(Qt::white);
+    HBRUSH background = ResolveBrush(w.cls ? w.cls->wc.hbrBackground : nullptr);
+    img.fill(background ? ToQColor(background->color) : QColor(Qt::white));
     if (!w.image.isNull()) {
         QPainter p(&img);
         p.drawImage(0, 0, w.image);
@@ -378,7 +381,10 @@ void EnsureApplication()
 {
     if (QCoreApplication::instance())
         return;
-    // Tests and tools that never went through the platform's main() get an application here.
+    // Tests and tools that never went through the platform's main() get an application here;
+    // with no display to show on, they draw offscreen.
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "veldram";
     static char* argv[] = {name, nullptr};
@@ -547,12 +553,6 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                 frame->windowHandle()->setTransientParent(o->frameWidget->windowHandle());
         }
     }
-    if (!w.native) {
-        SyncImage(w);
-        QPainter(&w.image).fillRect(w.image.rect(), Qt::white);
-        if (HBRUSH b = ResolveBrush(cls->wc.hbrBackground))
-            QPainter(&w.image).fillRect(w.image.rect(), ToQColor(b->color));
-    }
     ApplyGeometry(w);
     if (style & WS_DISABLED) {
         (w.frameWidget ? w.frameWidget : w.widget)->setEnabled(false);
@@ -584,6 +584,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (!child && (style & WS_VISIBLE)) {
         Find(h)->style &= ~WS_VISIBLE;
         ShowWindow(h, SW_SHOW);
+    } else if (child && (style & WS_VISIBLE)) {
+        InvalidateRect(h, nullptr, TRUE);
     }
     return h;
 }
@@ -1032,8 +1034,21 @@ BOOL ShowWindow(HWND hwnd, int command)
     if (w->frameWidget && (w->style & WS_VISIBLE) && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
         command != SW_SHOWMINNOACTIVE && command != SW_HIDE)
         Table().active = hwnd;
-    if (bool(wasVisible) != bool(w->style & WS_VISIBLE))
+    if (bool(wasVisible) != bool(w->style & WS_VISIBLE)) {
         SendMessage(hwnd, WM_SHOWWINDOW, (w->style & WS_VISIBLE) ? TRUE : FALSE, 0);
+        // A window that appears needs painting, with its children.
+        if ((w->style & WS_VISIBLE) && Find(hwnd)) {
+            std::vector<HWND> stack{hwnd};
+            while (!stack.empty()) {
+                HWND h = stack.back();
+                stack.pop_back();
+                if (WindowRec* c = Find(h); c && (c->style & WS_VISIBLE)) {
+                    InvalidateRect(h, nullptr, TRUE);
+                    stack.insert(stack.end(), c->children.begin(), c->children.end());
+                }
+            }
+        }
+    }
     return wasVisible;
 }
 
