@@ -208,6 +208,8 @@ TEST_F(Calculator, ClosingSavesAndEnds)
     ASSERT_TRUE(StartCalculator());
     Keys("alt+F4");
     EXPECT_EQ(Wait(std::chrono::seconds(10)), 0);
+    EXPECT_TRUE(fs::exists(installDir / "VELDRAM.MAC"));
+    EXPECT_TRUE(fs::exists(installDir / "VELDRAM.CFG"));
 }
 
 } // namespace
