@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -538,6 +539,13 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         w.widget = new PaintWidget(h, frame);
         if (w.menu)
             AttachMenuBar(w);
+        // An owned window stays above its owner on the desktop.
+        if (WindowRec* o = FindOrNull(w.owner); o && o->frameWidget) {
+            frame->winId();
+            o->frameWidget->winId();
+            if (frame->windowHandle() && o->frameWidget->windowHandle())
+                frame->windowHandle()->setTransientParent(o->frameWidget->windowHandle());
+        }
     }
     if (!w.native) {
         SyncImage(w);
@@ -634,7 +642,11 @@ BOOL DestroyWindow(HWND hwnd)
     }
     if (auto* f = dynamic_cast<FrameWidget*>(top))
         f->closing = true;
-    delete top;
+    // The widgets go once control is back in a loop: a window may be destroyed from inside
+    // one of its own widgets' handlers (a notification sent during a key's redelivery).
+    top->hide();
+    top->setProperty(handleProperty, QVariant());
+    top->deleteLater();
     return TRUE;
 }
 
