@@ -33,6 +33,12 @@ struct TextCase {
     const char* text;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
+
+
 class StepTexts : public Listing, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(StepTexts, DescribeTheStep)
