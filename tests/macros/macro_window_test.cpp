@@ -238,6 +238,26 @@ TEST_F(MacroWindow, PostedEscapeCharacterStopsAtTheNextLook)
     EXPECT_EQ(messages, 3);
 }
 
+TEST_F(MacroWindow, EscapeStopsARunStartedFromAMacroKey)
+{
+    // A thousand passes of a message and a count, started by a click on key A: the keys the
+    // user types meanwhile must reach the player's look, not the clicked button.
+    Bytes steps{KEY_MESSAGE, 'x', KEY_MESSAGE, '+', '1', KEY_ENTER, KEY_TEST, COND_LESS, '0', '0', '0', '0', '1'};
+    StartWith({{"Count", steps}});
+    Engine().registers[0] = 1000;
+    std::strcpy(MacroKeys()[0].macroName, "Count");
+    static int messages;
+    messages = 0;
+    Hooks().setMessageText = [](const char*) {
+        if (++messages == 3)
+            TestKey(GetFocus(), VK_ESCAPE);
+    };
+    SetFocus(MacroKeyButton(0)); // where a mouse click leaves it
+    Click(0, 0);
+    EXPECT_FALSE(Engine().macroRunning);
+    EXPECT_LE(messages, 4);
+}
+
 TEST_F(MacroWindow, StopCommandDuringARunStopsIt)
 {
     StartWith({{"Spin", EndlessMessages()}});
