@@ -525,6 +525,26 @@ TEST_F(MacroWindow, DeleteCancelKeepsEveryPick)
     EXPECT_FALSE(MacroAt(0)->markedForDeletion);
 }
 
+TEST_F(MacroWindow, DeletedMacroLeavesTheFileAtTheEndAndItsKeyDoesNothing)
+{
+    StartWith({{"a", {'1'}}, {"b", {'2'}}});
+    std::strcpy(MacroKeys()[0].macroName, "b");
+    OnDialog("DELETEREC", [](HWND d) {
+        ListBox_SetCurSel(GetDlgItem(d, 101), 1);
+        Command(d, 102);
+        Command(d, IDOK);
+    });
+    Menu(415);
+    // Until the next save the file still has it.
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"a", {'1'}}, {"b", {'2'}}}));
+    Click(0, 0);
+    EXPECT_STREQ(Engine().displayText, "0.0000");
+    EXPECT_STREQ(MacroKeys()[0].macroName, "b");
+    DestroyWindow(Main());
+    TestRunQueue();
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"a", {'1'}}}));
+}
+
 TEST_F(MacroWindow, StartUpReadsTheConfigurationAndShutdownWritesBothFiles)
 {
     std::string cfg = "VELDRAM CFG1";
