@@ -155,6 +155,18 @@ TEST_F(MacroWindow, RecordThroughTheDialogThenStopSavesTheFile)
     EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"Total", {'1', '+', '2', KEY_ENTER}}}));
 }
 
+TEST_F(MacroWindow, FullDiskAtStopKeepsTheMacrosSavedBefore)
+{
+    StartWith({{"Old", {'9'}}});
+    StartRecording("New");
+    Char('1');
+    DosSetWriteLimit(20);
+    Menu(408);
+    DosSetWriteLimit(-1);
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"Old", {'9'}}}));
+    EXPECT_EQ(FindMacro("New"), 1); // still in memory, saved at the next chance
+}
+
 TEST_F(MacroWindow, DoubleClickInTheRecorderRecordsAnExistingMacroAnew)
 {
     StartWith({{"Old", {'9'}}, {"Other", {'8'}}});
