@@ -160,7 +160,7 @@ Real ParseEntry()
     Real value = ReadDecimal(e.displayText, e.displayText + std::strlen(e.displayText));
     if (e.exponentSign != 0) {
         int exponent = (e.exponentDigits[0] - '0') * 10 + (e.exponentDigits[1] - '0');
-        Real scale = std::pow(10.0L, Real(exponent));
+        Real scale = PowerOfTen(exponent);
         value = e.exponentSign > 0 ? value * scale : value / scale;
     }
     return value;

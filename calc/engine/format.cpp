@@ -82,13 +82,29 @@ bool TidyFloating(char (&text)[FORMAT_TEXT_SIZE], int& exponent)
 
 } // namespace
 
+Real PowerOfTen(int k)
+{
+    // The library's own values, looked up: the display needs them on almost every key.
+    static const auto table = [] {
+        struct Table {
+            Real value[2 * MAX_DECIMAL_EXPONENT + 1];
+        } t;
+        for (int i = -MAX_DECIMAL_EXPONENT; i <= MAX_DECIMAL_EXPONENT; ++i)
+            t.value[i + MAX_DECIMAL_EXPONENT] = std::pow(10.0L, Real(i));
+        return t;
+    }();
+    if (k < -MAX_DECIMAL_EXPONENT || k > MAX_DECIMAL_EXPONENT)
+        return std::pow(10.0L, Real(k));
+    return table.value[k + MAX_DECIMAL_EXPONENT];
+}
+
 NormalizedReal NormalizeMantissa(Real x)
 {
     int binaryExponent = 0;
     std::frexp(x, &binaryExponent); // 0 for x = 0
     // The decimal logarithm of 2^e, rounded down; e * log10(2) is never an integer but at 0.
     int k = int(std::floor(binaryExponent * LOG10_2));
-    return {x / std::pow(10.0L, Real(k)), std::int16_t(k)};
+    return {x / PowerOfTen(k), std::int16_t(k)};
 }
 
 void ShowValue(Real x)

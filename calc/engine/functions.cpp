@@ -278,8 +278,9 @@ void CollectRegisterDigit(int digit)
     if (e.registerPending == KEY_STORE) {
         e.registers[n] = e.displayValue;
     } else {
-        e.displayValue = e.registers[n];
-        ShowValue(e.displayValue);
+        // ShowValue makes it the value; a register that holds no number (a damaged
+        // configuration file) shows ERROR and leaves the value as it was.
+        ShowValue(e.registers[n]);
     }
     e.resultShown = 1;
     e.registerPending = 0;

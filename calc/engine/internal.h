@@ -44,6 +44,8 @@ struct NormalizedReal {
     std::int16_t exponent; // decimal: x = mantissa * 10^exponent
 };
 NormalizedReal NormalizeMantissa(Real x);
+// 10^k as the math library computes it.
+Real PowerOfTen(int k);
 
 // Scratch sizes of the formatter: the printed text and the built format string.
 inline constexpr int FORMAT_TEXT_SIZE = 41;

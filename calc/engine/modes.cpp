@@ -87,10 +87,12 @@ void SetDisplayMode(DisplayMode mode)
     }
     if (IsIntegerMode(mode)) {
         e.exponentSign = 0;
-        if (e.displayValue > WORD_MAX || e.displayValue < WORD_MIN || std::isnan(e.displayValue)) {
+        // The word takes the truncated value, so 32767.9 still fits (it becomes 32767).
+        Real whole = std::trunc(e.displayValue);
+        if (whole > WORD_MAX || whole < WORD_MIN || std::isnan(whole)) {
             ShowError(); // the value stays in the register
         } else {
-            e.displayValue = std::trunc(e.displayValue);
+            e.displayValue = whole;
             ShowValue(e.displayValue);
         }
     } else {

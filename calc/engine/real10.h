@@ -14,8 +14,11 @@ void EncodeReal10(long double x, unsigned char out[10]);
 // the coprocessor reads them.
 long double DecodeReal10(const unsigned char in[10]);
 
+// Widens a double to the extended real of the same value: every double is one, so nothing
+// is rounded, and the last 11 bits of the 64-bit significand are 0. (Tables of constants
+// written as doubles, such as the konstants, keep their double values this way.)
+constexpr long double WidenDouble(double x) { return static_cast<long double>(x); }
+
 // Reads an 8-byte little-endian IEEE 754 double (the older configuration file's registers)
-// and widens it exactly: the result has the double's value, its last 11 significand bits 0.
-// Infinities and NaNs stay infinities and NaNs. (Widening a double held in a variable needs
-// no function: the conversion of double to long double is exact.)
+// and widens it exactly. Infinities and NaNs stay infinities and NaNs.
 long double DecodeDouble8(const unsigned char in[8]);

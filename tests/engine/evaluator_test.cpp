@@ -194,6 +194,16 @@ TEST_F(EngineTest, WhileRecordingNothingIsCalculated)
     EXPECT_EQ(Engine().displayValue, 3);
 }
 
+TEST_F(EngineTest, WhileRecordingParenthesesAreStillTracked)
+{
+    Engine().recording = 1;
+    Press("( ( 2 + 3 ) *");
+    EXPECT_EQ(Engine().openParens, 1);
+    Press("4 )");
+    EXPECT_EQ(Engine().openParens, 0);
+    EXPECT_EQ(Engine().depth, 0);
+}
+
 TEST_F(EngineTest, RecorderIsOfferedEveryKeyAndPrefixOnlyItsDigits)
 {
     static std::string recorded;

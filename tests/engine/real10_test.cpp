@@ -162,9 +162,10 @@ TEST(Double8, NanStaysNan)
 TEST(Double8, WidenedSignificandEndsInElevenZeroBits)
 {
     unsigned char out[10];
-    EncodeReal10(static_cast<long double>(2.718281828), out);
+    EncodeReal10(WidenDouble(2.718281828), out);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1] & 0x07, 0);
+    EXPECT_NE(WidenDouble(2.718281828), 2.718281828L); // not the extended real nearest the text
 }
 
 } // namespace
