@@ -1,0 +1,76 @@
+// Program start (WinExec), the readiness handshake with a started program, and WinHelp.
+//
+// Qt-free. No state of its own. Programs are started directly from an argument vector, never
+// through a shell. A started program is detached (it is not our child after WinExec returns,
+// so it leaves no zombie and outlives us).
+//
+// Readiness: WinExec passes the child the write end of a pipe in VELDRAM_READY_FD=<fd>; the
+// child calls SignalProgramReady once it first waits for input (the platform's GetMessage
+// does, and so does winhelp once its window is shown). WinExec returns when that byte
+// arrives. The child's nCmdShow arrives in VELDRAM_CMDSHOW=<n>.
+//
+// Where the stand-in programs (progman, winhelp) are looked for, in order: the directory of
+// the running program's executable, each directory of VELDRAM_PROGRAMS (a ':' list), then
+// <exe dir>/../libexec/veldram and <exe dir>/../libexec.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// WinExec error results (Windows numbering); a successful start returns a value above 31.
+inline constexpr UINT WINEXEC_OUT_OF_MEMORY = 0;
+inline constexpr UINT WINEXEC_FILE_NOT_FOUND = 2;
+inline constexpr UINT WINEXEC_PATH_NOT_FOUND = 3;
+inline constexpr UINT WINEXEC_ACCESS_DENIED = 5;
+inline constexpr UINT WINEXEC_BAD_FORMAT = 11; // also: the program ended before it was ready
+
+// How long WinExec waits for the ready byte. A program that is still running but silent when
+// the time is up counts as started.
+inline constexpr int WINEXEC_READY_TIMEOUT_MS = 10000;
+
+// Starts the program that cmdLine names: its first word is PROGMAN or WINHELP (with or
+// without ".EXE", any case) for the stand-ins, or a DOS path of an installed program (a
+// missing ".EXE" on the host is tolerated both ways). The words after it are its arguments
+// (blanks separate them; double quotes group). Returns > 31 once the program is ready, or an
+// error below 32.
+UINT WinExec(const char* cmdLine, UINT nCmdShow);
+
+// Starts hostProgram with args (argv[1..]) and waits for readiness as WinExec does.
+UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::string>& args,
+                      UINT nCmdShow);
+
+// The host path of a stand-in program ("progman", "winhelp") by the search above; empty
+// when not found.
+std::string FindStandInProgram(std::string_view name);
+
+// Called by the started program when it first waits for input: writes the one ready byte to
+// VELDRAM_READY_FD and closes it. Later calls, and calls in a program not started by
+// WinExec, do nothing.
+void SignalProgramReady();
+
+// The words of a command line (pure): blanks separate, double quotes group and are removed.
+std::vector<std::string> SplitCommandLine(std::string_view cmdLine);
+
+// ---- Help --------------------------------------------------------------------------------
+
+inline constexpr UINT HELP_CONTEXT = 0x0001;
+inline constexpr UINT HELP_QUIT = 0x0002;
+inline constexpr UINT HELP_INDEX = 0x0003;
+inline constexpr UINT HELP_CONTENTS = 0x0003;
+
+// Starts winhelp on the help file (a DOS path) at context `data` (HELP_CONTEXT) or at its
+// contents (HELP_INDEX): "winhelp -context N FILE" / "winhelp -index FILE" with the host
+// path. HELP_QUIT does nothing here: every viewer is closed by its user. Returns TRUE once
+// the viewer is up.
+BOOL WinHelpFile(const char* helpFile, UINT command, DWORD data);
+
+// WinHelp(owner, helpFile, command, data). The owner window plays no part: the viewer is a
+// program of its own. A template so that any window handle type (or 0) is accepted.
+template <typename Owner>
+BOOL WinHelp(Owner /*owner*/, const char* helpFile, UINT command, DWORD data)
+{
+    return WinHelpFile(helpFile, command, data);
+}
