@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 bool ApplyBarMessage(ProgressBarValues& bar, unsigned message, std::uint32_t value)
 {
@@ -30,7 +31,9 @@ ProgressBarLayout LayoutProgressBar(const ProgressBarValues& bar, int innerRight
     ProgressBarLayout layout;
     layout.fillEdge = int(position * innerRight / range + 1);
     layout.percent = int(position * 100 / range);
-    std::snprintf(layout.text, sizeof layout.text, "%3ld%%", long(layout.percent));
+    char text[16];
+    std::snprintf(text, sizeof text, "%3ld%%", long(layout.percent));
+    std::memcpy(layout.text, text, sizeof layout.text);
     return layout;
 }
 
