@@ -38,6 +38,7 @@ inline constexpr int DOS_ERROR_PATH_NOT_FOUND = 3;
 inline constexpr int DOS_ERROR_TOO_MANY_OPEN_FILES = 4;
 inline constexpr int DOS_ERROR_ACCESS_DENIED = 5;
 inline constexpr int DOS_ERROR_INVALID_HANDLE = 6;
+inline constexpr int DOS_ERROR_INVALID_DATA = 13;
 inline constexpr int DOS_ERROR_INVALID_DRIVE = 15;
 inline constexpr int DOS_ERROR_NO_MORE_FILES = 18;
 inline constexpr int DOS_ERROR_WRITE_FAULT = 29;
@@ -79,6 +80,10 @@ int DosToHostPath(const char* dosPath, std::string* hostPath);
 // DOS_ERROR_PATH_TOO_LONG.
 int HostToDosPath(const std::string& hostPath, char* out, int size);
 
+// The host directory of the running program's executable (from /proc/self/exe); empty when
+// it cannot be read.
+std::string HostProgramDirectory();
+
 // ---- Pure helpers of the namespace (no file system access; fuzzable) ----------------------
 
 // A drive map: the host directory of each drive letter A..Z, empty when the drive is absent.
@@ -95,7 +100,7 @@ int DosCombinePath(std::string_view currentDir, std::string_view dosPath, char* 
 // The DOS path of hostPath under map (longest matching root; "/" matches everything).
 int DosPathOfHost(const DosDriveMap& map, std::string_view hostPath, char* out, int size);
 
-// DOS wildcard match of an 8.3 name: pattern and name are each split at their last dot into a
+// DOS wildcard match of an 8.3 name: pattern and name are each split at their first dot into a
 // base of 8 and an extension of 3 characters padded with blanks; "*" fills the rest of its
 // part with "?", "?" matches any character including the padding, letters compare without
 // regard to case. So "*.*" matches every name, "*" only names without an extension and
@@ -180,6 +185,10 @@ HFILE DosAbandonFile(HFILE file);
 // Writes data as the whole new content of dosPath, atomically (temporary file, fsync,
 // rename). Returns TRUE when the new content is in place; on FALSE the old file is intact.
 BOOL DosWriteFileAtomic(const char* dosPath, const void* data, std::size_t size);
+
+// The host-side form of DosWriteFileAtomic, also used for the profiles: temporary file in the
+// same directory, fsync, rename over hostPath, fsync of the directory.
+bool HostWriteFileAtomic(const std::string& hostPath, std::string_view data);
 
 // For tests: after this call at most `bytes` more bytes are stored by all writes together
 // (later writes come up short, as on a full disk). A negative value lifts the limit.

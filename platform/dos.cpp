@@ -1,0 +1,1142 @@
+// DOS file services over the host file system; see dos.h.
+#include "platform/dos.h"
+
+#include "platform/profile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// ==== State of the DOS file services ========================================================
+
+struct Namespace {
+    bool loaded = false;
+    std::string prefix; // host path, no trailing slash
+    DosDriveMap drives;
+};
+
+struct OpenRecord {
+    bool used = false;
+    int fd = -1;
+    // Text mode: decoded bytes not yet handed out, and whether Ctrl+Z or the end was met.
+    bool text = false;
+    std::string pending;
+    bool ended = false;
+    // Atomic saves: where the data goes now and where it goes at _lclose.
+    bool atomic = false;
+    bool spoiled = false;
+    std::string tempPath;
+    std::string finalPath;
+};
+
+struct Search {
+    bool used = false;
+    unsigned serial = 0;
+    std::vector<find_t> results;
+    std::size_t next = 0;
+};
+
+constexpr HFILE kFirstHandle = 5; // 0-4 are DOS's standard devices
+constexpr std::size_t kMaxOpenFiles = 255;
+constexpr std::size_t kMaxSearches = 32;
+
+Namespace g_namespace;
+std::vector<OpenRecord> g_files;
+Search g_searches[kMaxSearches];
+unsigned g_searchSerial = 0;
+long long g_writeLimit = -1;
+
+// ==== Small helpers =========================================================================
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
+bool SameNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i]))
+            return false;
+    return true;
+}
+
+int CopyText(std::string_view s, char* out, int size)
+{
+    if (!out || size <= 0 || s.size() + 1 > std::size_t(size))
+        return DOS_ERROR_PATH_TOO_LONG;
+    std::memcpy(out, s.data(), s.size());
+    out[s.size()] = '\0';
+    return DOS_OK;
+}
+
+int DosErrorOfErrno(int e)
+{
+    switch (e) {
+    case ENOENT: return DOS_ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return DOS_ERROR_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE: return DOS_ERROR_TOO_MANY_OPEN_FILES;
+    case ENAMETOOLONG: return DOS_ERROR_PATH_TOO_LONG;
+    case ENOSPC: return DOS_ERROR_DISK_FULL;
+    case EEXIST: return DOS_ERROR_FILE_EXISTS;
+    case EBADF: return DOS_ERROR_INVALID_HANDLE;
+    default: return DOS_ERROR_ACCESS_DENIED;
+    }
+}
+
+std::string HostDirName(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& hostPath)
+{
+    struct stat st;
+    return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& hostPath)
+{
+    struct stat st;
+    return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool MakeHostDirectories(const std::string& path)
+{
+    if (path.empty() || IsDirectory(path))
+        return true;
+    std::string parent = HostDirName(path);
+    if (parent != path && !MakeHostDirectories(parent))
+        return false;
+    return ::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+// Writes as much of data as the disk and the test limit allow; returns the bytes stored,
+// or -1 when nothing could be written because of an error other than a full disk.
+long long WriteLimited(int fd, const char* data, std::size_t count)
+{
+    std::size_t allowed = count;
+    if (g_writeLimit >= 0 && (unsigned long long)g_writeLimit < count)
+        allowed = std::size_t(g_writeLimit);
+    std::size_t done = 0;
+    while (done < allowed) {
+        ssize_t n = ::write(fd, data + done, allowed - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (done == 0 && errno != ENOSPC && errno != EDQUOT)
+                return -1;
+            break;
+        }
+        if (n == 0)
+            break;
+        done += std::size_t(n);
+    }
+    if (g_writeLimit >= 0)
+        g_writeLimit -= (long long)done;
+    return (long long)done;
+}
+
+void SyncDirectoryOf(const std::string& path)
+{
+    int dirFd = ::open(HostDirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// A temporary file beside target, with the target's permissions (0644 for a new file).
+int MakeTempBeside(const std::string& target, std::string* tempPath)
+{
+    std::string dir = HostDirName(target);
+    std::string base = target.substr(target.rfind('/') + 1);
+    std::string pattern = dir + "/." + base + ".XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    ::fchmod(fd, mode);
+    tempPath->assign(buf.data());
+    return fd;
+}
+
+bool CommitTemp(int fd, const std::string& tempPath, const std::string& finalPath)
+{
+    bool ok = ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(tempPath.c_str(), finalPath.c_str()) == 0) {
+        SyncDirectoryOf(finalPath);
+        return true;
+    }
+    ::unlink(tempPath.c_str());
+    return false;
+}
+
+std::string ResolveSymlink(const std::string& hostPath)
+{
+    std::string result = hostPath;
+    if (char* real = ::realpath(hostPath.c_str(), nullptr)) {
+        result = real;
+        std::free(real);
+    }
+    return result;
+}
+
+// ==== The namespace =========================================================================
+
+std::string DefaultPrefix()
+{
+    const char* prefix = std::getenv("VELDRAM_PREFIX");
+    if (prefix && *prefix)
+        return prefix;
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/')
+        return std::string(data) + "/veldram";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.local/share/veldram";
+}
+
+Namespace& LoadedNamespace()
+{
+    Namespace& ns = g_namespace;
+    if (ns.loaded)
+        return ns;
+    ns.loaded = true;
+    ns.prefix = DefaultPrefix();
+    while (ns.prefix.size() > 1 && ns.prefix.back() == '/')
+        ns.prefix.pop_back();
+    MakeHostDirectories(ns.prefix);
+    std::string drivesIni = ns.prefix + "/drives.ini";
+    std::string text;
+    if (!IsRegularFile(drivesIni)) {
+        text = "[Drives]\r\nC:=" + ns.prefix + "/drive_c\r\nZ:=/\r\n";
+        HostWriteFileAtomic(drivesIni, text);
+    } else {
+        int fd = ::open(drivesIni.c_str(), O_RDONLY | O_CLOEXEC);
+        char buf[4096];
+        ssize_t n;
+        while (fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < (1u << 20))
+            text.append(buf, std::size_t(n));
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ns.drives = ParseDriveMap(text);
+    for (std::string& root : ns.drives.root) {
+        if (!root.empty() && root.front() != '/')
+            root = ns.prefix + "/" + root; // a relative drive lies inside the prefix
+        while (root.size() > 1 && root.back() == '/')
+            root.pop_back();
+    }
+    if (!ns.drives.root[2].empty()) {
+        MakeHostDirectories(ns.drives.root[2]);
+        std::string windows;
+        if (DosToHostPath("C:\\WINDOWS", &windows) == DOS_OK)
+            MakeHostDirectories(windows);
+    }
+    return ns;
+}
+
+int CurrentDosDirectory(std::string* out)
+{
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd))
+        return DOS_ERROR_PATH_NOT_FOUND;
+    char dos[DOS_MAX_PATH];
+    int rc = DosPathOfHost(LoadedNamespace().drives, cwd, dos, sizeof dos);
+    if (rc == DOS_OK)
+        out->assign(dos);
+    return rc;
+}
+
+// The entry of hostDir that DOS name `component` means: the exact name when it exists, else
+// the first whose name matches without regard to case, else the component as given.
+std::string ResolveComponent(const std::string& hostDir, std::string_view component)
+{
+    std::string exact = hostDir == "/" ? "/" + std::string(component) : hostDir + "/" + std::string(component);
+    struct stat st;
+    if (::lstat(exact.c_str(), &st) == 0)
+        return exact;
+    DIR* dir = ::opendir(hostDir.c_str());
+    if (!dir)
+        return exact;
+    std::string found;
+    std::vector<std::string> candidates;
+    while (dirent* entry = ::readdir(dir)) {
+        if (SameNoCase(entry->d_name, component))
+            candidates.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    if (candidates.empty())
+        return exact;
+    std::sort(candidates.begin(), candidates.end()); // a stable choice among "A" and "a"
+    return hostDir == "/" ? "/" + candidates.front() : hostDir + "/" + candidates.front();
+}
+
+// The host path of a full DOS path.
+int HostOfFullDosPath(std::string_view full, std::string* host)
+{
+    int drive = Upper(full[0]) - 'A';
+    const std::string& root = LoadedNamespace().drives.root[drive];
+    if (root.empty())
+        return DOS_ERROR_INVALID_DRIVE;
+    std::string path = root;
+    std::size_t pos = 3; // after "C:\"
+    while (pos < full.size()) {
+        std::size_t end = full.find('\\', pos);
+        if (end == std::string_view::npos)
+            end = full.size();
+        path = ResolveComponent(path, full.substr(pos, end - pos));
+        if (path.size() >= PATH_MAX)
+            return DOS_ERROR_PATH_TOO_LONG;
+        pos = end + 1;
+    }
+    *host = path;
+    return DOS_OK;
+}
+
+} // namespace
+
+std::string HostProgramDirectory()
+{
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return {};
+    buf[n] = '\0';
+    return HostDirName(buf);
+}
+
+namespace {
+
+// The places a bare file name is looked for, as (DOS directory) texts; PATH's host
+// directories are mapped to DOS so the caller can report a full DOS path.
+std::vector<std::string> SearchDirectories()
+{
+    std::vector<std::string> dirs;
+    std::string dos;
+    if (CurrentDosDirectory(&dos) == DOS_OK)
+        dirs.push_back(dos);
+    dirs.emplace_back("C:\\WINDOWS");
+    char mapped[DOS_MAX_PATH];
+    std::string program = HostProgramDirectory();
+    if (!program.empty() && DosPathOfHost(LoadedNamespace().drives, program, mapped, sizeof mapped) == DOS_OK)
+        dirs.emplace_back(mapped);
+    if (const char* path = std::getenv("PATH")) {
+        std::string_view rest = path;
+        while (!rest.empty()) {
+            std::size_t colon = rest.find(':');
+            std::string_view entry = rest.substr(0, colon);
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+            if (entry.empty() || entry.front() != '/')
+                continue;
+            if (DosPathOfHost(LoadedNamespace().drives, entry, mapped, sizeof mapped) == DOS_OK)
+                dirs.emplace_back(mapped);
+        }
+    }
+    return dirs;
+}
+
+// ==== Open files ============================================================================
+
+OpenRecord* Record(HFILE file)
+{
+    long index = long(file) - kFirstHandle;
+    if (index < 0 || std::size_t(index) >= g_files.size() || !g_files[std::size_t(index)].used)
+        return nullptr;
+    return &g_files[std::size_t(index)];
+}
+
+HFILE NewHandle(OpenRecord record)
+{
+    record.used = true;
+    for (std::size_t i = 0; i < g_files.size(); ++i) {
+        if (!g_files[i].used) {
+            g_files[i] = std::move(record);
+            return HFILE(i) + kFirstHandle;
+        }
+    }
+    if (g_files.size() >= kMaxOpenFiles)
+        return HFILE_ERROR;
+    g_files.push_back(std::move(record));
+    return HFILE(g_files.size() - 1) + kFirstHandle;
+}
+
+HFILE Fail(OFSTRUCT* of, int error)
+{
+    of->nErrCode = WORD(error);
+    return HFILE_ERROR;
+}
+
+// Text mode: decode more of the file into pending; false when nothing more can come.
+bool FillPending(OpenRecord& r)
+{
+    if (r.ended)
+        return false;
+    char buf[4096];
+    ssize_t n;
+    do {
+        n = ::read(r.fd, buf, sizeof buf);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        r.ended = true;
+        return false;
+    }
+    std::string_view chunk(buf, std::size_t(n));
+    std::size_t stop = chunk.find('\x1a');
+    if (stop != std::string_view::npos) {
+        chunk = chunk.substr(0, stop);
+        r.ended = true;
+    }
+    for (char c : chunk)
+        if (c != '\r')
+            r.pending.push_back(c);
+    return true;
+}
+
+unsigned ReleaseSearch(find_t* info, unsigned code)
+{
+    unsigned slot;
+    std::memcpy(&slot, info->reserved, sizeof slot);
+    if (slot >= 1 && slot <= kMaxSearches) {
+        Search& s = g_searches[slot - 1];
+        unsigned serial;
+        std::memcpy(&serial, info->reserved + 4, sizeof serial);
+        if (s.used && s.serial == serial)
+            s = Search();
+    }
+    std::memset(info->reserved, 0, sizeof info->reserved);
+    return code;
+}
+
+} // namespace
+
+// ==== Pure helpers ==========================================================================
+
+DosDriveMap ParseDriveMap(std::string_view iniText)
+{
+    DosDriveMap map;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        std::string value;
+        std::string withColon = {letter, ':'};
+        if (IniLookup(iniText, "Drives", withColon, &value) || IniLookup(iniText, "Drives", std::string(1, letter), &value))
+            map.root[letter - 'A'] = value;
+    }
+    return map;
+}
+
+int DosCombinePath(std::string_view currentDir, std::string_view dosPath, char* out, int size)
+{
+    if (dosPath.empty())
+        return DOS_ERROR_PATH_NOT_FOUND;
+    std::string path(dosPath);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    char curDrive = currentDir.size() >= 2 && currentDir[1] == ':' ? Upper(currentDir[0]) : 'C';
+    char drive = curDrive;
+    std::string_view rest = path;
+    std::string base;
+    if (path.size() >= 2 && path[1] == ':') {
+        drive = Upper(path[0]);
+        if (drive < 'A' || drive > 'Z')
+            return DOS_ERROR_INVALID_DRIVE;
+        rest.remove_prefix(2);
+    }
+    if (!rest.empty() && rest.front() == '\\')
+        base = "";
+    else if (drive == curDrive && currentDir.size() >= 3)
+        base = std::string(currentDir.substr(3));
+    std::vector<std::string> parts;
+    auto addParts = [&parts](std::string_view s) {
+        std::size_t pos = 0;
+        while (pos <= s.size()) {
+            std::size_t end = s.find('\\', pos);
+            if (end == std::string_view::npos)
+                end = s.size();
+            std::string_view part = s.substr(pos, end - pos);
+            if (part == "..") {
+                if (!parts.empty())
+                    parts.pop_back();
+            } else if (!part.empty() && part != ".") {
+                parts.emplace_back(part);
+            }
+            pos = end + 1;
+        }
+    };
+    addParts(base);
+    addParts(rest);
+    std::string full = {drive, ':', '\\'};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i)
+            full += '\\';
+        full += parts[i];
+    }
+    return CopyText(full, out, size);
+}
+
+int DosPathOfHost(const DosDriveMap& map, std::string_view hostPath, char* out, int size)
+{
+    if (hostPath.empty() || hostPath.front() != '/')
+        return DOS_ERROR_PATH_NOT_FOUND;
+    std::string host(hostPath);
+    while (host.size() > 1 && host.back() == '/')
+        host.pop_back();
+    int best = -1;
+    std::size_t bestLength = 0;
+    for (int d = 0; d < 26; ++d) {
+        std::string root = map.root[d];
+        while (root.size() > 1 && root.back() == '/')
+            root.pop_back();
+        if (root.empty())
+            continue;
+        bool inside = root == "/" || host == root ||
+                      (host.size() > root.size() && host.compare(0, root.size(), root) == 0 && host[root.size()] == '/');
+        if (inside && (best < 0 || root.size() > bestLength)) {
+            best = d;
+            bestLength = root.size();
+        }
+    }
+    if (best < 0)
+        return DOS_ERROR_PATH_NOT_FOUND;
+    std::string rest = bestLength == 1 ? host.substr(1) : host.substr(std::min(host.size(), bestLength + 1));
+    if (rest.find('\\') != std::string::npos)
+        return DOS_ERROR_PATH_NOT_FOUND; // a host name DOS cannot spell
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    std::string dos = std::string{char('A' + best), ':', '\\'} + rest;
+    return CopyText(dos, out, size);
+}
+
+namespace {
+// The 11-character blank-padded form of an 8.3 name or pattern ("*" filled with "?").
+std::string PaddedName(std::string_view s)
+{
+    std::size_t dot = s.find('.');
+    std::string_view base = s.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+    std::string padded;
+    auto part = [&padded](std::string_view p, std::size_t width) {
+        std::size_t start = padded.size();
+        for (char c : p) {
+            if (padded.size() - start == width)
+                break;
+            if (c == '*') {
+                padded.append(width - (padded.size() - start), '?');
+                break;
+            }
+            padded.push_back(Upper(c));
+        }
+        padded.append(width - (padded.size() - start), ' ');
+    };
+    part(base, 8);
+    part(ext, 3);
+    return padded;
+}
+} // namespace
+
+bool DosWildcardMatch(std::string_view pattern, std::string_view name)
+{
+    if (!IsDosName(name))
+        return false;
+    std::string p = PaddedName(pattern);
+    std::string n = PaddedName(name);
+    for (std::size_t i = 0; i < 11; ++i)
+        if (p[i] != '?' && p[i] != n[i])
+            return false;
+    return true;
+}
+
+bool IsDosName(std::string_view name)
+{
+    std::size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3)
+        return false;
+    if (dot != std::string_view::npos && ext.empty())
+        return false;
+    for (char c : name.substr(0, dot)) {
+        if (static_cast<unsigned char>(c) < 33 || std::strchr("\"*+,./:;<=>?[\\]|", c))
+            return false;
+    }
+    for (char c : ext) {
+        if (static_cast<unsigned char>(c) < 33 || std::strchr("\"*+,./:;<=>?[\\]|", c))
+            return false;
+    }
+    return true;
+}
+
+void DosDateTimeFromTime(std::time_t t, WORD* date, WORD* time)
+{
+    std::tm tm{};
+    if (!::localtime_r(&t, &tm) || tm.tm_year < 80) {
+        *date = WORD((1 << 5) | 1);
+        *time = 0;
+        return;
+    }
+    if (tm.tm_year > 207) {
+        *date = WORD((127 << 9) | (12 << 5) | 31);
+        *time = WORD((23 << 11) | (59 << 5) | 29);
+        return;
+    }
+    *date = WORD(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    *time = WORD((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+std::time_t TimeFromDosDateTime(WORD date, WORD time)
+{
+    int day = date & 31, month = (date >> 5) & 15, year = 1980 + (date >> 9);
+    int seconds = (time & 31) * 2, minutes = (time >> 5) & 63, hours = time >> 11;
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || hours > 23 || minutes > 59 || seconds > 59)
+        return -1;
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month == 2 && day == 29 && !leap)
+        return -1;
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hours;
+    tm.tm_min = minutes;
+    tm.tm_sec = seconds;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+DWORD DosSaturateBytes(unsigned long long bytes)
+{
+    return bytes > 0xFFFFFFFFull ? DWORD(0xFFFFFFFFu) : DWORD(bytes);
+}
+
+std::string DosTextModeDecode(std::string_view raw)
+{
+    std::string out;
+    raw = raw.substr(0, raw.find('\x1a'));
+    out.reserve(raw.size());
+    for (char c : raw)
+        if (c != '\r')
+            out.push_back(c);
+    return out;
+}
+
+// ==== The namespace =========================================================================
+
+std::string DosPrefixDirectory()
+{
+    return LoadedNamespace().prefix;
+}
+
+void DosResetNamespace()
+{
+    g_namespace = Namespace();
+}
+
+UINT GetWindowsDirectory(char* buffer, UINT size)
+{
+    static const char kWindows[] = "C:\\WINDOWS";
+    if (!buffer || size < sizeof kWindows)
+        return 0;
+    std::memcpy(buffer, kWindows, sizeof kWindows);
+    return UINT(sizeof kWindows - 1);
+}
+
+int DosFullPath(const char* dosPath, char* out, int size)
+{
+    if (!dosPath)
+        return DOS_ERROR_PATH_NOT_FOUND;
+    std::string current;
+    bool needsCurrent = !(std::strlen(dosPath) >= 3 && dosPath[1] == ':' && (dosPath[2] == '\\' || dosPath[2] == '/'));
+    if (needsCurrent && CurrentDosDirectory(&current) != DOS_OK)
+        current = "C:\\";
+    return DosCombinePath(current, dosPath, out, size);
+}
+
+int DosToHostPath(const char* dosPath, std::string* hostPath)
+{
+    char full[DOS_MAX_PATH];
+    int rc = DosFullPath(dosPath, full, sizeof full);
+    if (rc != DOS_OK)
+        return rc;
+    return HostOfFullDosPath(full, hostPath);
+}
+
+int HostToDosPath(const std::string& hostPath, char* out, int size)
+{
+    return DosPathOfHost(LoadedNamespace().drives, hostPath, out, size);
+}
+
+// ==== OpenFile and the handle calls =========================================================
+
+HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
+{
+    OFSTRUCT local;
+    if (!of)
+        of = &local;
+    of->nErrCode = 0;
+    of->szPathName[0] = '\0';
+    if (!fileName || !*fileName)
+        return Fail(of, DOS_ERROR_FILE_NOT_FOUND);
+
+    char full[DOS_MAX_PATH];
+    std::string host;
+    bool bare = !std::strpbrk(fileName, "\\/:");
+    bool found = false;
+    if (bare && !(style & OF_CREATE) && !(style & OF_PARSE)) {
+        for (const std::string& dir : SearchDirectories()) {
+            std::string candidate = dir + (dir.back() == '\\' ? "" : "\\") + fileName;
+            std::string candidateHost;
+            if (DosCombinePath(dir, candidate, full, sizeof full) == DOS_OK &&
+                HostOfFullDosPath(full, &candidateHost) == DOS_OK && IsRegularFile(candidateHost)) {
+                host = candidateHost;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return Fail(of, DOS_ERROR_FILE_NOT_FOUND);
+    } else {
+        int rc = DosFullPath(fileName, full, sizeof full);
+        if (rc == DOS_OK && !(style & OF_PARSE))
+            rc = HostOfFullDosPath(full, &host);
+        if (rc != DOS_OK)
+            return Fail(of, rc);
+    }
+    std::memcpy(of->szPathName, full, std::strlen(full) + 1);
+    if (style & OF_PARSE)
+        return 0;
+
+    if (style & OF_DELETE) {
+        if (::unlink(host.c_str()) != 0)
+            return Fail(of, DosErrorOfErrno(errno));
+        return 1;
+    }
+    if (style & OF_EXIST) {
+        if (!(style & OF_CREATE)) {
+            if (!IsRegularFile(host))
+                return Fail(of, DOS_ERROR_FILE_NOT_FOUND);
+            return 1;
+        }
+    }
+
+    UINT access = style & 3;
+    int flags = O_CLOEXEC | (access == OF_WRITE ? O_WRONLY : access == OF_READWRITE ? O_RDWR : O_RDONLY);
+    OpenRecord record;
+    if (style & OF_CREATE) {
+        flags |= O_CREAT | O_TRUNC;
+        if (access == OF_READ)
+            flags = (flags & ~O_RDONLY) | O_RDWR;
+        if (style & OF_ATOMIC) {
+            record.atomic = true;
+            record.finalPath = ResolveSymlink(host);
+            if (IsDirectory(record.finalPath))
+                return Fail(of, DOS_ERROR_ACCESS_DENIED);
+            record.fd = MakeTempBeside(record.finalPath, &record.tempPath);
+        } else {
+            record.fd = ::open(host.c_str(), flags, 0666);
+        }
+    } else {
+        record.fd = ::open(host.c_str(), flags);
+    }
+    if (record.fd < 0) {
+        int error = DosErrorOfErrno(errno);
+        if (error == DOS_ERROR_FILE_NOT_FOUND && !IsDirectory(HostDirName(host)))
+            error = DOS_ERROR_PATH_NOT_FOUND;
+        return Fail(of, error);
+    }
+    struct stat st;
+    if (::fstat(record.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(record.fd);
+        if (record.atomic)
+            ::unlink(record.tempPath.c_str());
+        return Fail(of, DOS_ERROR_ACCESS_DENIED);
+    }
+    if (style & OF_EXIST) { // OF_CREATE | OF_EXIST: made, and closed again
+        if (record.atomic)
+            CommitTemp(record.fd, record.tempPath, record.finalPath);
+        else
+            ::close(record.fd);
+        return 1;
+    }
+    int fd = record.fd;
+    std::string temp = record.tempPath;
+    HFILE handle = NewHandle(std::move(record));
+    if (handle == HFILE_ERROR) {
+        ::close(fd);
+        if (!temp.empty())
+            ::unlink(temp.c_str());
+        return Fail(of, DOS_ERROR_TOO_MANY_OPEN_FILES);
+    }
+    return handle;
+}
+
+HFILE _lopen(const char* fileName, int readWrite)
+{
+    OFSTRUCT of;
+    return OpenFile(fileName, &of, UINT(readWrite & 3));
+}
+
+HFILE _lcreat(const char* fileName, int attribute)
+{
+    OFSTRUCT of;
+    HFILE file = OpenFile(fileName, &of, OF_CREATE | OF_READWRITE);
+    if (file != HFILE_ERROR && (attribute & 1)) {
+        std::string host;
+        if (DosToHostPath(of.szPathName, &host) == DOS_OK)
+            ::chmod(host.c_str(), 0444);
+    }
+    return file;
+}
+
+UINT _lread(HFILE file, void* buffer, UINT count)
+{
+    OpenRecord* r = Record(file);
+    if (!r || (!buffer && count))
+        return HFILE_ERROR_COUNT;
+    char* out = static_cast<char*>(buffer);
+    if (r->text) {
+        while (r->pending.size() < count && FillPending(*r)) {
+        }
+        std::size_t n = std::min<std::size_t>(count, r->pending.size());
+        std::memcpy(out, r->pending.data(), n);
+        r->pending.erase(0, n);
+        return UINT(n);
+    }
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(r->fd, out + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return done ? UINT(done) : HFILE_ERROR_COUNT;
+        if (n == 0)
+            break;
+        done += std::size_t(n);
+    }
+    return UINT(done);
+}
+
+UINT _lwrite(HFILE file, const void* buffer, UINT count)
+{
+    OpenRecord* r = Record(file);
+    if (!r || r->text || (!buffer && count))
+        return HFILE_ERROR_COUNT;
+    if (r->spoiled)
+        return 0;
+    if (count == 0) { // a write of nothing cuts the file at the current position, as DOS does
+        off_t here = ::lseek(r->fd, 0, SEEK_CUR);
+        return here >= 0 && ::ftruncate(r->fd, here) == 0 ? 0 : HFILE_ERROR_COUNT;
+    }
+    long long n = WriteLimited(r->fd, static_cast<const char*>(buffer), count);
+    if (n < (long long)count)
+        r->spoiled = r->atomic;
+    return n < 0 ? HFILE_ERROR_COUNT : UINT(n);
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin)
+{
+    OpenRecord* r = Record(file);
+    if (!r || r->text || origin < 0 || origin > 2)
+        return HFILE_ERROR;
+    off_t pos = ::lseek(r->fd, offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
+    if (pos < 0 || pos > 0x7FFFFFFF)
+        return HFILE_ERROR;
+    return LONG(pos);
+}
+
+namespace {
+HFILE CloseRecord(HFILE file, bool commit)
+{
+    OpenRecord* r = Record(file);
+    if (!r)
+        return HFILE_ERROR;
+    bool ok = true;
+    if (r->atomic) {
+        if (commit && !r->spoiled) {
+            ok = CommitTemp(r->fd, r->tempPath, r->finalPath);
+        } else {
+            ::close(r->fd);
+            ::unlink(r->tempPath.c_str());
+            ok = !commit;
+        }
+    } else {
+        ok = ::close(r->fd) == 0;
+    }
+    *r = OpenRecord();
+    return ok ? 0 : HFILE_ERROR;
+}
+} // namespace
+
+HFILE _lclose(HFILE file)
+{
+    return CloseRecord(file, true);
+}
+
+HFILE DosAbandonFile(HFILE file)
+{
+    return CloseRecord(file, false);
+}
+
+bool HostWriteFileAtomic(const std::string& hostPath, std::string_view data)
+{
+    std::string target = ResolveSymlink(hostPath);
+    std::string temp;
+    int fd = MakeTempBeside(target, &temp);
+    if (fd < 0)
+        return false;
+    if (WriteLimited(fd, data.data(), data.size()) != (long long)data.size()) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return CommitTemp(fd, temp, target);
+}
+
+BOOL DosWriteFileAtomic(const char* dosPath, const void* data, std::size_t size)
+{
+    std::string host;
+    if (!dosPath || DosToHostPath(dosPath, &host) != DOS_OK || (!data && size))
+        return FALSE;
+    return HostWriteFileAtomic(host, std::string_view(static_cast<const char*>(data), size)) ? TRUE : FALSE;
+}
+
+void DosSetWriteLimit(long long bytes)
+{
+    g_writeLimit = bytes < 0 ? -1 : bytes;
+}
+
+// ==== Text mode =============================================================================
+
+HFILE DosOpenText(const char* fileName)
+{
+    OFSTRUCT of;
+    HFILE file = OpenFile(fileName, &of, OF_READ);
+    if (OpenRecord* r = Record(file))
+        r->text = true;
+    return file;
+}
+
+char* DosReadLine(HFILE file, char* buffer, int size)
+{
+    OpenRecord* r = Record(file);
+    if (!r || !r->text || !buffer || size < 2)
+        return nullptr;
+    std::size_t limit = std::size_t(size - 1);
+    for (;;) {
+        std::size_t nl = r->pending.find('\n');
+        if ((nl != std::string::npos && nl < limit) || r->pending.size() >= limit)
+            break;
+        if (!FillPending(*r))
+            break;
+    }
+    if (r->pending.empty())
+        return nullptr;
+    std::size_t nl = r->pending.find('\n');
+    std::size_t n = std::min(limit, nl == std::string::npos ? r->pending.size() : nl + 1);
+    std::memcpy(buffer, r->pending.data(), n);
+    buffer[n] = '\0';
+    r->pending.erase(0, n);
+    return buffer;
+}
+
+// ==== File search ===========================================================================
+
+unsigned _dos_findfirst(const char* dosPath, unsigned attributes, find_t* info)
+{
+    if (!info)
+        return DOS_ERROR_INVALID_DATA;
+    std::memset(info->reserved, 0, sizeof info->reserved);
+    char full[DOS_MAX_PATH];
+    int rc = DosFullPath(dosPath, full, sizeof full);
+    if (rc != DOS_OK)
+        return unsigned(rc);
+    std::string_view fullView = full;
+    std::size_t slash = fullView.rfind('\\');
+    std::string dir(fullView.substr(0, slash == 2 ? 3 : slash));
+    std::string pattern(fullView.substr(slash + 1));
+    if (pattern.empty())
+        return DOS_ERROR_FILE_NOT_FOUND;
+    std::string hostDir;
+    rc = HostOfFullDosPath(dir, &hostDir);
+    if (rc != DOS_OK)
+        return unsigned(rc);
+    DIR* d = ::opendir(hostDir.c_str());
+    if (!d)
+        return DOS_ERROR_PATH_NOT_FOUND;
+    Search search;
+    while (dirent* entry = ::readdir(d)) {
+        std::string name = entry->d_name;
+        if (name.empty() || name.front() == '.' || !IsDosName(name))
+            continue;
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
+        if (!DosWildcardMatch(pattern, upper))
+            continue;
+        struct stat st;
+        std::string host = hostDir == "/" ? "/" + name : hostDir + "/" + name;
+        if (::stat(host.c_str(), &st) != 0)
+            continue;
+        find_t found;
+        if (S_ISDIR(st.st_mode)) {
+            if (!(attributes & _A_SUBDIR))
+                continue;
+            found.attrib = BYTE(_A_SUBDIR);
+        } else if (!S_ISREG(st.st_mode)) {
+            continue;
+        }
+        if (!(st.st_mode & S_IWUSR))
+            found.attrib |= BYTE(_A_RDONLY);
+        found.size = S_ISREG(st.st_mode) ? DosSaturateBytes((unsigned long long)st.st_size) : 0;
+        DosDateTimeFromTime(st.st_mtime, &found.wr_date, &found.wr_time);
+        std::memcpy(found.name, upper.c_str(), upper.size() + 1);
+        search.results.push_back(found);
+    }
+    ::closedir(d);
+    if (search.results.empty())
+        return DOS_ERROR_FILE_NOT_FOUND;
+    std::sort(search.results.begin(), search.results.end(),
+              [](const find_t& a, const find_t& b) { return std::strcmp(a.name, b.name) < 0; });
+    // Take a free slot, or recycle one in turn when callers abandoned their searches.
+    unsigned slot = 0;
+    while (slot < kMaxSearches && g_searches[slot].used)
+        ++slot;
+    if (slot == kMaxSearches)
+        slot = g_searchSerial % kMaxSearches;
+    search.used = true;
+    search.serial = ++g_searchSerial;
+    g_searches[slot] = std::move(search);
+    unsigned id = slot + 1;
+    std::memcpy(info->reserved, &id, sizeof id);
+    std::memcpy(info->reserved + 4, &g_searches[slot].serial, sizeof(unsigned));
+    return _dos_findnext(info);
+}
+
+unsigned _dos_findnext(find_t* info)
+{
+    if (!info)
+        return DOS_ERROR_INVALID_DATA;
+    unsigned slot, serial;
+    std::memcpy(&slot, info->reserved, sizeof slot);
+    std::memcpy(&serial, info->reserved + 4, sizeof serial);
+    if (slot < 1 || slot > kMaxSearches || !g_searches[slot - 1].used || g_searches[slot - 1].serial != serial)
+        return DOS_ERROR_NO_MORE_FILES;
+    Search& s = g_searches[slot - 1];
+    if (s.next >= s.results.size())
+        return ReleaseSearch(info, DOS_ERROR_NO_MORE_FILES);
+    char reserved[sizeof info->reserved];
+    std::memcpy(reserved, info->reserved, sizeof reserved);
+    *info = s.results[s.next++];
+    std::memcpy(info->reserved, reserved, sizeof reserved);
+    return 0;
+}
+
+// ==== Dates, directories, space =============================================================
+
+unsigned _dos_getftime(HFILE file, unsigned* date, unsigned* time)
+{
+    OpenRecord* r = Record(file);
+    struct stat st;
+    if (!r)
+        return DOS_ERROR_INVALID_HANDLE;
+    if (::fstat(r->fd, &st) != 0)
+        return unsigned(DosErrorOfErrno(errno));
+    WORD d, t;
+    DosDateTimeFromTime(st.st_mtime, &d, &t);
+    if (date)
+        *date = d;
+    if (time)
+        *time = t;
+    return 0;
+}
+
+unsigned _dos_setftime(HFILE file, unsigned date, unsigned time)
+{
+    OpenRecord* r = Record(file);
+    if (!r)
+        return DOS_ERROR_INVALID_HANDLE;
+    std::time_t when = TimeFromDosDateTime(WORD(date), WORD(time));
+    if (when == -1)
+        return DOS_ERROR_INVALID_DATA;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_NOW;
+    times[1].tv_sec = when;
+    times[1].tv_nsec = 0;
+    if (::futimens(r->fd, times) != 0)
+        return unsigned(DosErrorOfErrno(errno));
+    return 0;
+}
+
+int DosMakeDirectory(const char* dosPath)
+{
+    std::string host;
+    int rc = DosToHostPath(dosPath, &host);
+    if (rc != DOS_OK)
+        return rc;
+    if (::mkdir(host.c_str(), 0777) == 0)
+        return DOS_OK;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return DOS_ERROR_PATH_NOT_FOUND;
+    if (errno == ENAMETOOLONG)
+        return DOS_ERROR_PATH_TOO_LONG;
+    return DOS_ERROR_ACCESS_DENIED;
+}
+
+int DosGetCurrentDirectory(char* out, int size)
+{
+    std::string dos;
+    int rc = CurrentDosDirectory(&dos);
+    if (rc != DOS_OK)
+        return rc;
+    return CopyText(dos, out, size);
+}
+
+int DosSetCurrentDirectory(const char* dosPath)
+{
+    std::string host;
+    int rc = DosToHostPath(dosPath, &host);
+    if (rc != DOS_OK)
+        return rc;
+    if (::chdir(host.c_str()) != 0)
+        return errno == ENAMETOOLONG ? DOS_ERROR_PATH_TOO_LONG : DOS_ERROR_PATH_NOT_FOUND;
+    return DOS_OK;
+}
+
+int DosGetCurrentDrive()
+{
+    std::string dos;
+    if (CurrentDosDirectory(&dos) != DOS_OK)
+        return 0;
+    return dos[0] - 'A' + 1;
+}
+
+int DosGetDiskFree(int drive, DWORD* freeBytes)
+{
+    if (drive == 0)
+        drive = DosGetCurrentDrive();
+    if (drive < 1 || drive > 26)
+        return DOS_ERROR_INVALID_DRIVE;
+    const std::string& root = LoadedNamespace().drives.root[drive - 1];
+    struct statvfs vfs;
+    if (root.empty() || ::statvfs(root.c_str(), &vfs) != 0)
+        return DOS_ERROR_INVALID_DRIVE;
+    if (freeBytes)
+        *freeBytes = DosSaturateBytes((unsigned long long)vfs.f_bavail * vfs.f_frsize);
+    return DOS_OK;
+}

@@ -1,0 +1,296 @@
+// Program start and help; see exec.h.
+#include "platform/exec.h"
+
+#include "platform/dos.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr UINT kStarted = 33; // any value above 31 means success
+
+bool IsProgram(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+UINT ErrorOfErrno(int e)
+{
+    switch (e) {
+    case ENOENT: return WINEXEC_FILE_NOT_FOUND;
+    case ENOTDIR: return WINEXEC_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM: return WINEXEC_ACCESS_DENIED;
+    case ENOEXEC: return WINEXEC_BAD_FORMAT;
+    default: return WINEXEC_OUT_OF_MEMORY;
+    }
+}
+
+std::string UpperAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+    return s;
+}
+
+bool EndsWithExe(const std::string& s)
+{
+    return s.size() >= 4 && UpperAscii(s.substr(s.size() - 4)) == ".EXE";
+}
+
+// The host program a DOS program path names: as given, or with ".EXE" dropped or added.
+UINT FindInstalledProgram(const std::string& dosPath, std::string* host)
+{
+    std::vector<std::string> candidates{dosPath};
+    std::size_t nameStart = dosPath.find_last_of("\\/:");
+    std::string name = dosPath.substr(nameStart == std::string::npos ? 0 : nameStart + 1);
+    if (EndsWithExe(dosPath))
+        candidates.push_back(dosPath.substr(0, dosPath.size() - 4));
+    else if (name.find('.') == std::string::npos)
+        candidates.push_back(dosPath + ".EXE");
+    UINT error = WINEXEC_FILE_NOT_FOUND;
+    for (const std::string& candidate : candidates) {
+        std::string path;
+        int rc = DosToHostPath(candidate.c_str(), &path);
+        if (rc != DOS_OK) {
+            error = rc == DOS_ERROR_INVALID_DRIVE ? WINEXEC_PATH_NOT_FOUND : WINEXEC_FILE_NOT_FOUND;
+            continue;
+        }
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            *host = path;
+            return 0;
+        }
+        struct stat dir;
+        std::string parent = path.substr(0, path.rfind('/'));
+        if (::stat(parent.empty() ? "/" : parent.c_str(), &dir) != 0)
+            error = WINEXEC_PATH_NOT_FOUND;
+    }
+    return error;
+}
+
+} // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view cmdLine)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (char c : cmdLine) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word.push_back(c);
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(word);
+    return words;
+}
+
+std::string FindStandInProgram(std::string_view name)
+{
+    std::vector<std::string> dirs;
+    std::string exeDir = HostProgramDirectory();
+    if (!exeDir.empty())
+        dirs.push_back(exeDir);
+    if (const char* programs = std::getenv("VELDRAM_PROGRAMS")) {
+        std::string_view rest = programs;
+        while (!rest.empty()) {
+            std::size_t colon = rest.find(':');
+            if (colon != 0)
+                dirs.emplace_back(rest.substr(0, colon));
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    if (!exeDir.empty()) {
+        dirs.push_back(exeDir + "/../libexec/veldram");
+        dirs.push_back(exeDir + "/../libexec");
+    }
+    for (const std::string& dir : dirs) {
+        std::string path = dir + "/" + std::string(name);
+        if (IsProgram(path))
+            return path;
+    }
+    return {};
+}
+
+UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::string>& args, UINT nCmdShow)
+{
+    struct stat st;
+    if (::stat(hostProgram.c_str(), &st) != 0)
+        return ErrorOfErrno(errno);
+    if (!S_ISREG(st.st_mode) || ::access(hostProgram.c_str(), X_OK) != 0)
+        return WINEXEC_ACCESS_DENIED;
+
+    // The ready channel is a socket pair rather than a pipe so that a child answering after we
+    // stopped waiting gets an error, not SIGPIPE (send with MSG_NOSIGNAL).
+    int ready[2], failure[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ready) != 0)
+        return WINEXEC_OUT_OF_MEMORY;
+    if (::pipe2(failure, O_CLOEXEC) != 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return WINEXEC_OUT_OF_MEMORY;
+    }
+
+    // Everything the child needs is built before fork: after it only async-signal-safe calls.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "VELDRAM_READY_FD=", 17) != 0 && std::strncmp(*e, "VELDRAM_CMDSHOW=", 16) != 0)
+            env.emplace_back(*e);
+    }
+    env.push_back("VELDRAM_READY_FD=" + std::to_string(ready[1]));
+    env.push_back("VELDRAM_CMDSHOW=" + std::to_string(nCmdShow));
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argvText{hostProgram};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argvText)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    // Fork twice so that the program is adopted by init: it leaves no zombie behind us.
+    pid_t middle = ::fork();
+    if (middle < 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::close(failure[0]);
+        ::close(failure[1]);
+        return WINEXEC_OUT_OF_MEMORY;
+    }
+    if (middle == 0) {
+        pid_t program = ::fork();
+        if (program != 0) {
+            if (program < 0) {
+                int e = errno;
+                (void)!::write(failure[1], &e, sizeof e);
+            }
+            ::_exit(0);
+        }
+        ::setsid();
+        ::fcntl(ready[1], F_SETFD, 0);
+        ::execve(argv[0], argv.data(), envp.data());
+        int e = errno;
+        (void)!::write(failure[1], &e, sizeof e);
+        ::_exit(127);
+    }
+    ::close(ready[1]);
+    ::close(failure[1]);
+    while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    int execError = 0;
+    ssize_t n;
+    do {
+        n = ::read(failure[0], &execError, sizeof execError);
+    } while (n < 0 && errno == EINTR);
+    ::close(failure[0]);
+    if (n == ssize_t(sizeof execError)) {
+        ::close(ready[0]);
+        return ErrorOfErrno(execError);
+    }
+
+    pollfd p{ready[0], POLLIN, 0};
+    int polled;
+    do {
+        polled = ::poll(&p, 1, WINEXEC_READY_TIMEOUT_MS);
+    } while (polled < 0 && errno == EINTR);
+    UINT result = kStarted; // silent until the time was up: running, so started
+    if (polled > 0) {
+        char byte;
+        ssize_t got;
+        do {
+            got = ::recv(ready[0], &byte, 1, 0);
+        } while (got < 0 && errno == EINTR);
+        if (got != 1)
+            result = WINEXEC_BAD_FORMAT; // it ended before it was ready
+    }
+    ::close(ready[0]);
+    return result;
+}
+
+UINT WinExec(const char* cmdLine, UINT nCmdShow)
+{
+    if (!cmdLine)
+        return WINEXEC_FILE_NOT_FOUND;
+    std::vector<std::string> words = SplitCommandLine(cmdLine);
+    if (words.empty())
+        return WINEXEC_FILE_NOT_FOUND;
+    std::string program = words.front();
+    words.erase(words.begin());
+    std::string upper = UpperAscii(program);
+    std::string host;
+    if (upper == "PROGMAN" || upper == "PROGMAN.EXE" || upper == "WINHELP" || upper == "WINHELP.EXE") {
+        host = FindStandInProgram(upper[0] == 'P' ? "progman" : "winhelp");
+        if (host.empty())
+            return WINEXEC_FILE_NOT_FOUND;
+    } else if (UINT error = FindInstalledProgram(program, &host)) {
+        return error;
+    }
+    return StartHostProgram(host, words, nCmdShow);
+}
+
+void SignalProgramReady()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const char* text = std::getenv("VELDRAM_READY_FD");
+    if (!text || !*text)
+        return;
+    char* end = nullptr;
+    long fd = std::strtol(text, &end, 10);
+    ::unsetenv("VELDRAM_READY_FD"); // our own children get their own channel
+    if (*end || fd < 3 || fd > 65535)
+        return;
+    struct stat st;
+    if (::fstat(int(fd), &st) != 0 || !S_ISSOCK(st.st_mode))
+        return;
+    char byte = 'R';
+    while (::send(int(fd), &byte, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+    ::close(int(fd));
+}
+
+BOOL WinHelpFile(const char* helpFile, UINT command, DWORD data)
+{
+    if (command == HELP_QUIT)
+        return TRUE;
+    if (!helpFile || !*helpFile || (command != HELP_CONTEXT && command != HELP_INDEX))
+        return FALSE;
+    std::string viewer = FindStandInProgram("winhelp");
+    if (viewer.empty())
+        return FALSE;
+    std::string host;
+    if (DosToHostPath(helpFile, &host) != DOS_OK)
+        host = helpFile; // the viewer then says that it cannot open it
+    std::vector<std::string> args;
+    if (command == HELP_CONTEXT)
+        args = {"-context", std::to_string(data), host};
+    else
+        args = {"-index", host};
+    return StartHostProgram(viewer, args, 1) > 31 ? TRUE : FALSE;
+}
