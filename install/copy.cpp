@@ -200,10 +200,6 @@ int CopyOneFile(const char* sourcePath, const char* destinationDir)
             break;
         more = _dos_findnext(&found) == 0;
     }
-    // A search given up early keeps its slot until it is run to its end.
-    if (more)
-        while (_dos_findnext(&found) == 0) {
-        }
     ReleaseTransferBuffer();
     return result;
 }
