@@ -7,8 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -25,17 +24,25 @@ bool IsHostPath(const char* path)
 
 bool ReadHostFile(const char* path, std::string* bytes)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = std::fopen(path, "rb");
     if (!file)
         return false;
-    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    bytes->clear();
+    char piece[kReadPiece];
+    std::size_t count;
+    while ((count = std::fread(piece, 1, sizeof piece, file)) > 0)
+        bytes->append(piece, count);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
 }
 
-// Opens exactly the DOS path given (no search) and reads it whole.
+// Opens exactly the DOS path given and reads it whole. A bare name means the current
+// directory: the platform would otherwise search its usual places for it.
 bool ReadDosFile(const char* path, std::string* bytes)
 {
-    const HFILE file = _lopen(path, OF_READ);
+    const std::string name = std::strpbrk(path, ":\\/") ? path : std::string(".\\") + path;
+    const HFILE file = _lopen(name.c_str(), OF_READ);
     if (file == HFILE_ERROR)
         return false;
     bytes->clear();
