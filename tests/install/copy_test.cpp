@@ -136,6 +136,16 @@ TEST_F(Copy, WildcardCopiesEveryMatchUnderItsFoundName)
     EXPECT_FALSE(Exists("c/VELDRAM/SUB/B.TXT"));
 }
 
+TEST_F(Copy, DestinationDirectoryIsMadeOneLevelOnly)
+{
+    Load("");
+    Write("a/DISK1/A.TXT", "a");
+    EXPECT_EQ(CopyEntries(notify, "0:SUB", "1:A.TXT"), COPY_ACCESS_DENIED);
+    EXPECT_FALSE(Exists("c/VELDRAM"));
+    EXPECT_EQ(CopyEntries(notify, "0:", "1:A.TXT"), COPY_OK);
+    EXPECT_EQ(Read("c/VELDRAM/A.TXT"), "a");
+}
+
 TEST_F(Copy, SystemFileStoredWithDollarComesOutAsSys)
 {
     Load("");

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the setup information reader and asks every query of every line,
 // with output buffers of several sizes, then resolves the lines as copy paths.
 #include "install/paths.h"
+#include "install/progress.h"
 #include "install/setupinfo.h"
 #include "install/setupstate.h"
 
@@ -64,6 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GetSectionKey(info, name.c_str(), "", value, sizeof value);
     }
     AskLine(reinterpret_cast<const char*>(image), outSize);
+
+    // The bar's numbers from the first twelve bytes.
+    if (size >= 12) {
+        std::uint32_t values[3];
+        std::memcpy(values, data, sizeof values);
+        ProgressBarValues bar{values[0], values[1]};
+        ApplyBarMessage(bar, PRO_DELTAPOS, values[2]);
+        LayoutProgressBar(bar, int(values[2] % 100000) - 50000);
+    }
     FreeSetupInfo(info);
     return 0;
 }
