@@ -204,6 +204,99 @@ int CopyOneFile(const char* sourcePath, const char* destinationDir)
     return result;
 }
 
+namespace {
+
+// The job's destination directory, or the fact that it does not fit a path.
+struct Destination {
+    char dir[kPathSize];
+    bool fits;
+};
+
+enum class Outcome { Done, Stop };
+
+// The attempts at one entry, with the disk prompt and the error report between them. Done
+// when the entry is copied, skipped or ignored; Stop (with *result set) when the job ends.
+Outcome CopyEntry(CopyNotify& notify, const char* entry, const Destination& destination, int* result)
+{
+    char spec[kFieldSize];
+    GetField(entry, 1, spec, sizeof spec);
+    char sourcePath[kPathSize];
+    bool sourceFits = ResolveSetupPath(spec, sourcePath, sizeof sourcePath);
+
+    for (;;) {
+        const int code = AttemptCopy(sourcePath, sourceFits, destination.dir, destination.fits);
+        if (code == COPY_OK)
+            return Outcome::Done;
+        char name[kPathSize];
+        CopyText(name, sizeof name, FileNamePart(sourcePath));
+
+        if (code == COPY_NO_MATCH || code == DOS_ERROR_PATH_NOT_FOUND) {
+            char directory[kPathSize];
+            CopyText(directory, sizeof directory, sourcePath);
+            StripFileName(directory);
+            const int answer = notify.Notify(NOTIFY_INSERT_DISK, static_cast<unsigned char>(spec[0]),
+                                             directory);
+            if (answer == 0) {
+                *result = code;
+                return Outcome::Stop;
+            }
+            if (answer == 2) {
+                directory[kPathSize - 1] = '\0';
+                CopyText(sourcePath, sizeof sourcePath, directory);
+                sourceFits = AppendPathPart(sourcePath, sizeof sourcePath, name);
+                continue;
+            }
+        }
+
+        sourceFits = ResolveSetupPath(spec, sourcePath, sizeof sourcePath);
+        char shown[2 * kFieldSize];
+        if (code == COPY_WRITE_FAULT) {
+            CopyText(shown, sizeof shown, destination.dir);
+            AppendPathPart(shown, sizeof shown, name);
+        } else {
+            CopyText(shown, sizeof shown, sourceFits ? sourcePath : spec);
+        }
+        const int answer = notify.Notify(NOTIFY_ERROR, code, shown);
+        if (answer == 0) {
+            *result = code;
+            return Outcome::Stop;
+        }
+        if (answer != 2)
+            return Outcome::Done;
+    }
+}
+
+// Every entry, disk by disk. Returns the job's result.
+int CopyPasses(CopyNotify& notify, const std::vector<const char*>& entries,
+               const Destination& destination)
+{
+    std::vector<bool> handled(entries.size(), false);
+    std::size_t left = entries.size();
+    // Every byte value has been a pass character by pass 265.
+    for (int k = 1; left > 0 && k <= 265; ++k) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            // An entry is taken once, even when its disk character also matches a later pass.
+            if (handled[i] || !BelongsToPass(entries[i], k))
+                continue;
+            handled[i] = true;
+            --left;
+            char* entry = const_cast<char*>(entries[i]);
+            if (!notify.Notify(NOTIFY_QUERY, int(i), entry))
+                continue;
+            if (!notify.Notify(NOTIFY_PROGRESS, 0, entry))
+                return COPY_STOPPED_BEFORE;
+            int result = COPY_OK;
+            if (CopyEntry(notify, entry, destination, &result) == Outcome::Stop)
+                return result;
+            if (!notify.Notify(NOTIFY_PROGRESS, 100, entry))
+                return COPY_STOPPED_AFTER;
+        }
+    }
+    return COPY_OK;
+}
+
+} // namespace
+
 int CopyEntries(CopyNotify& notify, const char* destination, const char* source)
 {
     if (source[0] == '\0' || destination[0] == '\0')
@@ -212,96 +305,24 @@ int CopyEntries(CopyNotify& notify, const char* destination, const char* source)
     std::size_t unused = 0;
     const bool holdsBuffer = AcquireTransferBuffer(&unused) != nullptr;
 
-    char destinationDir[kPathSize];
-    const bool destinationFits = ResolveSetupPath(destination, destinationDir, sizeof destinationDir);
+    Destination target;
+    target.fits = ResolveSetupPath(destination, target.dir, sizeof target.dir);
 
-    int result = COPY_OK;
     std::vector<const char*> entries;
-    bool sectionMissing = false;
     if (source[0] == '#') {
         for (const char* line = FindSection(nullptr, source + 1); line; line = NextLine(line))
             entries.push_back(line);
-        sectionMissing = entries.empty();
     } else {
         entries.push_back(source);
     }
 
-    if (!sectionMissing) {
-        if (destinationFits)
-            DosMakeDirectory(destinationDir);
+    // A list section that is missing copies nothing and counts as success.
+    int result = COPY_OK;
+    if (!entries.empty()) {
+        if (target.fits)
+            DosMakeDirectory(target.dir);
         notify.Notify(NOTIFY_BEGIN, 0, nullptr);
-
-        std::vector<bool> handled(entries.size(), false);
-        std::size_t left = entries.size();
-        // Every byte value has been a pass character by pass 265.
-        for (int k = 1; left > 0 && k <= 265 && result == COPY_OK; ++k) {
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                const char* entry = entries[i];
-                if (handled[i] || !BelongsToPass(entry, k))
-                    continue;
-                handled[i] = true;
-                --left;
-                char* entryText = const_cast<char*>(entry);
-                if (!notify.Notify(NOTIFY_QUERY, int(i), entryText))
-                    continue;
-                if (!notify.Notify(NOTIFY_PROGRESS, 0, entryText)) {
-                    result = COPY_STOPPED_BEFORE;
-                    break;
-                }
-                char spec[kFieldSize];
-                GetField(entry, 1, spec, sizeof spec);
-                char sourcePath[kPathSize];
-                bool sourceFits = ResolveSetupPath(spec, sourcePath, sizeof sourcePath);
-
-                bool stop = false;
-                for (;;) {
-                    const int code = AttemptCopy(sourcePath, sourceFits, destinationDir, destinationFits);
-                    if (code == COPY_OK)
-                        break;
-                    char name[kPathSize];
-                    CopyText(name, sizeof name, FileNamePart(sourcePath));
-                    if (code == COPY_NO_MATCH || code == DOS_ERROR_PATH_NOT_FOUND) {
-                        char directory[kPathSize];
-                        CopyText(directory, sizeof directory, sourcePath);
-                        StripFileName(directory);
-                        const int answer = notify.Notify(NOTIFY_INSERT_DISK, static_cast<unsigned char>(spec[0]), directory);
-                        if (answer == 0) {
-                            result = code;
-                            stop = true;
-                            break;
-                        }
-                        if (answer == 2) {
-                            directory[kPathSize - 1] = '\0';
-                            CopyText(sourcePath, sizeof sourcePath, directory);
-                            sourceFits = AppendPathPart(sourcePath, sizeof sourcePath, name);
-                            continue;
-                        }
-                    }
-                    sourceFits = ResolveSetupPath(spec, sourcePath, sizeof sourcePath);
-                    char shown[kFieldSize * 2];
-                    if (code == COPY_WRITE_FAULT) {
-                        CopyText(shown, sizeof shown, destinationDir);
-                        AppendPathPart(shown, sizeof shown, name);
-                    } else {
-                        CopyText(shown, sizeof shown, sourceFits ? sourcePath : spec);
-                    }
-                    const int answer = notify.Notify(NOTIFY_ERROR, code, shown);
-                    if (answer == 0) {
-                        result = code;
-                        stop = true;
-                        break;
-                    }
-                    if (answer != 2)
-                        break;
-                }
-                if (stop)
-                    break;
-                if (!notify.Notify(NOTIFY_PROGRESS, 100, entryText)) {
-                    result = COPY_STOPPED_AFTER;
-                    break;
-                }
-            }
-        }
+        result = CopyPasses(notify, entries, target);
     }
 
     notify.Notify(NOTIFY_END, result, nullptr);

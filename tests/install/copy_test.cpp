@@ -123,6 +123,17 @@ TEST_F(Copy, LowerCaseDiskLetterInTheSamePass)
     EXPECT_EQ(Read("c/VELDRAM/PLAIN.TXT"), "p");
 }
 
+TEST_F(Copy, EachEntryIsTakenOnce)
+{
+    // "a" matches the passes of both "A" and "a"; the entry on disk 0xE0 comes after both.
+    Load("[files]\na:LOW.TXT\n\xE0:X.TXT\n");
+    Write("a/DISKA/LOW.TXT", "l");
+    notify.errorAnswers = {1};
+    EXPECT_EQ(CopyEntries(notify, "0:", "#files"), COPY_OK);
+    const std::vector<std::string> expected = {"query 0 a:LOW.TXT", "query 1 \xE0:X.TXT"};
+    EXPECT_EQ(notify.Of("query"), expected);
+}
+
 TEST_F(Copy, WildcardCopiesEveryMatchUnderItsFoundName)
 {
     Load("");
