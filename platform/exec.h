@@ -1,6 +1,7 @@
 // Program start (WinExec), the readiness handshake with a started program, and WinHelp.
 //
-// Qt-free. No state of its own. Programs are started directly from an argument vector, never
+// Qt-free. Its only state: the ready channels of started programs that were still silent when
+// WinExec stopped waiting (kept open until they answer or end). Programs are started directly from an argument vector, never
 // through a shell. A started program is detached (it is not our child after WinExec returns,
 // so it leaves no zombie and outlives us).
 //
@@ -11,7 +12,8 @@
 //
 // Where the stand-in programs (progman, winhelp) are looked for, in order: the directory of
 // the running program's executable, each directory of VELDRAM_PROGRAMS (a ':' list), then
-// <exe dir>/../libexec/veldram and <exe dir>/../libexec.
+// <exe dir>/../libexec/veldram and <exe dir>/../libexec, and last the build tree's program
+// directories (so that programs run from the build tree find them).
 #pragma once
 
 #include "platform/wintypes.h"

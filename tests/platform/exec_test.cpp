@@ -147,8 +147,7 @@ TEST_F(ExecTest, InstalledProgramsAreFoundWithOrWithoutExe)
 TEST_F(ExecTest, StandInsComeFromVeldramPrograms)
 {
     ::setenv("VELDRAM_PROGRAMS", (dir_ + "/none:" + dir_).c_str(), 1);
-    EXPECT_EQ(FindStandInProgram("progman"), "");
-    EXPECT_EQ(WinExec("PROGMAN", 1), WINEXEC_FILE_NOT_FOUND);
+    EXPECT_EQ(FindStandInProgram("no-such-stand-in"), "");
     ASSERT_EQ(::symlink(SelfPath().c_str(), (dir_ + "/progman").c_str()), 0);
     EXPECT_EQ(FindStandInProgram("progman"), dir_ + "/progman");
     ::setenv("VELDRAM_EXEC_HELPER", "ready", 1);
