@@ -138,6 +138,22 @@ TEST_F(ExtrasDialogs, RecordedKonstantIsItsCodeAndLetter) {
     EXPECT_EQ(Steps(), (std::vector<int>{KEY_SELECT_KONSTANT, 'C'}));
 }
 
+// A macro that cannot take another step ends its recording; the choice still counts.
+TEST_F(ExtrasDialogs, FullMacroEndsTheRecordingButTheChoiceStands) {
+    StartRecording("full");
+    Macro* macro = CurrentMacro();
+    ASSERT_NE(macro, nullptr);
+    while (AppendStepByte(*macro, '1')) {
+    }
+    const int length = macro->length;
+    const HWND dialog = OpenConversions();
+    ASSERT_NE(dialog, nullptr);
+    ChooseItem(dialog, "Inches to cm");
+    EXPECT_EQ(Engine().conversionFactor, 2.54L);
+    EXPECT_EQ(Engine().recording, 0);
+    EXPECT_EQ(macro->length, length);
+}
+
 TEST_F(ExtrasDialogs, KonstantsOpenOnce) {
     const HWND dialog = OpenKonstants();
     ASSERT_NE(dialog, nullptr);
