@@ -1021,6 +1021,17 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         }
         break;
+    case Kind::Static:
+        if (message == STM_GETICON)
+            return LRESULT(w.icon);
+        if (message == STM_SETICON) {
+            HICON old = w.icon;
+            w.icon = reinterpret_cast<HICON>(wParam);
+            if (auto* l = qobject_cast<QLabel*>(w.widget))
+                l->setPixmap(QPixmap::fromImage(IconImage(w.icon)));
+            return LRESULT(old);
+        }
+        break;
     case Kind::ListBox:
     case Kind::ComboBox: {
         if (message == WM_KEYDOWN) {

@@ -124,8 +124,11 @@ void ReportReady()
 void PumpQt()
 {
     Queue().lastPump = NowNs();
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!QCoreApplication::instance())
+        return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Our loops are not Qt's, so the widgets of destroyed windows are let go here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void DropMessagesFor(HWND hwnd)

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -146,6 +147,12 @@ class InputFilter : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
+            // A click or Qt's own focus move: the platform's focus follows.
+            if (HWND h = FromWidget(static_cast<QWidget*>(o)))
+                Table().focus = h;
+            return false;
+        }
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         if (redelivering || !o->isWidgetType())
@@ -306,7 +313,8 @@ void SyncImage(WindowRec& w)
     if (w.image.size() == size)
         return;
     QImage img(size, QImage::Format_RGB32);
-    img.fill(Qt::white);
+    HBRUSH background = ResolveBrush(w.cls ? w.cls->wc.hbrBackground : nullptr);
+    img.fill(background ? ToQColor(background->color) : QColor(Qt::white));
     if (!w.image.isNull()) {
         QPainter p(&img);
         p.drawImage(0, 0, w.image);
@@ -532,12 +540,13 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         w.widget = new PaintWidget(h, frame);
         if (w.menu)
             AttachMenuBar(w);
-    }
-    if (!w.native) {
-        SyncImage(w);
-        QPainter(&w.image).fillRect(w.image.rect(), Qt::white);
-        if (HBRUSH b = ResolveBrush(cls->wc.hbrBackground))
-            QPainter(&w.image).fillRect(w.image.rect(), ToQColor(b->color));
+        // An owned window stays above its owner on the desktop.
+        if (WindowRec* o = FindOrNull(w.owner); o && o->frameWidget) {
+            frame->winId();
+            o->frameWidget->winId();
+            if (frame->windowHandle() && o->frameWidget->windowHandle())
+                frame->windowHandle()->setTransientParent(o->frameWidget->windowHandle());
+        }
     }
     ApplyGeometry(w);
     if (style & WS_DISABLED) {
@@ -570,6 +579,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (!child && (style & WS_VISIBLE)) {
         Find(h)->style &= ~WS_VISIBLE;
         ShowWindow(h, SW_SHOW);
+    } else if (child && (style & WS_VISIBLE)) {
+        InvalidateRect(h, nullptr, TRUE);
     }
     return h;
 }
@@ -628,7 +639,11 @@ BOOL DestroyWindow(HWND hwnd)
     }
     if (auto* f = dynamic_cast<FrameWidget*>(top))
         f->closing = true;
-    delete top;
+    // The widgets go once control is back in a loop: a window may be destroyed from inside
+    // one of its own widgets' handlers (a notification sent during a key's redelivery).
+    top->hide();
+    top->setProperty(handleProperty, QVariant());
+    top->deleteLater();
     return TRUE;
 }
 
@@ -1014,8 +1029,21 @@ BOOL ShowWindow(HWND hwnd, int command)
     if (w->frameWidget && (w->style & WS_VISIBLE) && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
         command != SW_SHOWMINNOACTIVE && command != SW_HIDE)
         Table().active = hwnd;
-    if (bool(wasVisible) != bool(w->style & WS_VISIBLE))
+    if (bool(wasVisible) != bool(w->style & WS_VISIBLE)) {
         SendMessage(hwnd, WM_SHOWWINDOW, (w->style & WS_VISIBLE) ? TRUE : FALSE, 0);
+        // A window that appears needs painting, with its children.
+        if ((w->style & WS_VISIBLE) && Find(hwnd)) {
+            std::vector<HWND> stack{hwnd};
+            while (!stack.empty()) {
+                HWND h = stack.back();
+                stack.pop_back();
+                if (WindowRec* c = Find(h); c && (c->style & WS_VISIBLE)) {
+                    InvalidateRect(h, nullptr, TRUE);
+                    stack.insert(stack.end(), c->children.begin(), c->children.end());
+                }
+            }
+        }
+    }
     return wasVisible;
 }
 

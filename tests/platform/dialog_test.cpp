@@ -408,9 +408,14 @@ TEST_F(Dialog, ModelessDialogRunsFromTheCallersLoop)
     TestType(nullptr, "q");
     MSG m;
     int taken = 0;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-        if (IsDialogMessage(dlg, &m))
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (IsDialogMessage(dlg, &m)) {
             ++taken;
+        } else {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
     EXPECT_GT(taken, 0);
     EXPECT_EQ(Text(dlg, ID_NAME), "Q");
     DestroyWindow(dlg);
@@ -474,6 +479,92 @@ TEST_F(Dialog, StringTableLoadsByNumberAndCutsToTheBuffer)
     EXPECT_STREQ(buf, "Copying");
     EXPECT_EQ(LoadString(nullptr, 999, buf, sizeof buf), 0);
     EXPECT_STREQ(buf, "");
+}
+
+} // namespace
+
+namespace {
+
+LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER + 4) {
+        SetWindowLong(hwnd, 4, LONG(lParam));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        UpdateWindow(hwnd);
+        return 0;
+    }
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        r.right = r.right * GetWindowLong(hwnd, 4) / 100;
+        BrushObject blue(BS_SOLID, RGB(0, 0, 255));
+        FillRect(dc, &r, &blue);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST(DialogParts, ProgramClassesShadesAndIconsTakeTheirPlaceInTemplates)
+{
+    WNDCLASS wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = BarProc;
+    wc.cbWndExtra = 8;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "PRO";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    static const IconResource disk{{.name = "Disk", .rows = {"0000", "0ff0", "0ff0", "0000"}}};
+    RegisterDialogTemplate({.number = 400, .className = "bordlg", .caption = "dialog.caption", .cx = 201, .cy = 136,
+                            .items = {{401, "PRO", "", 0, 10, 73, 180, 15},
+                                      {402, "BorShade", "", BSS_GROUP, 4, 4, 193, 47},
+                                      {404, "BorShade", "", BSS_HDIP, 0, 99, 201, 2},
+                                      {105, "STATIC", "Disk", SS_ICON, 11, 7, 18, 20},
+                                      {IDCANCEL, "BorBtn", "", BS_PUSHBUTTON, 86, 106, 37, 24}}});
+    HWND dlg = CreateDialog(nullptr, MAKEINTRESOURCE(400), nullptr,
+                            [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    ASSERT_NE(dlg, nullptr);
+    HWND bar = GetDlgItem(dlg, 401);
+    ASSERT_NE(bar, nullptr);
+    SendMessage(bar, WM_USER + 4, 0, 50);
+    RECT r;
+    GetClientRect(bar, &r);
+    EXPECT_EQ(TestGetPixel(bar, r.right / 4, r.bottom / 2), RGB(0, 0, 255));
+    EXPECT_EQ(TestGetPixel(bar, r.right * 3 / 4, r.bottom / 2), RGB(255, 255, 255));
+    TestRunQueue(); // the shades paint from the queue
+    HWND frame = GetDlgItem(dlg, 402), line = GetDlgItem(dlg, 404);
+    GetClientRect(frame, &r);
+    EXPECT_EQ(TestGetPixel(frame, 5, 0), RGB(128, 128, 128)) << "the frame is sunken: dark above";
+    EXPECT_EQ(TestGetPixel(frame, 5, r.bottom - 1), RGB(255, 255, 255)) << "and light below";
+    EXPECT_EQ(TestGetPixel(frame, 5, 5), RGB(192, 192, 192));
+    EXPECT_EQ(TestGetPixel(line, 5, 0), RGB(128, 128, 128));
+    EXPECT_EQ(TestGetPixel(line, 5, 1), RGB(255, 255, 255));
+    EXPECT_NE(SendMessage(GetDlgItem(dlg, 105), STM_GETICON, 0, 0), 0) << "the icon resource was found";
+    DestroyWindow(dlg);
+}
+
+// A dialog may go away inside the notification that a key caused in one of its controls.
+TEST(DialogParts, DestroyingTheDialogFromANotificationIsSafe)
+{
+    RegisterDialogTemplate({.name = "GONE", .cx = 100, .cy = 60,
+                            .items = {{101, "LISTBOX", "", LBS_NOTIFY | WS_TABSTOP | WS_BORDER, 4, 4, 80, 40}}});
+    HWND dlg = CreateDialog(nullptr, "GONE", nullptr, [](HWND d, UINT m, WPARAM wp, LPARAM lp) -> BOOL {
+        if (m == WM_COMMAND && GET_WM_COMMAND_CMD(wp, lp) == LBN_SELCHANGE)
+            DestroyWindow(d);
+        return m == WM_INITDIALOG;
+    });
+    ASSERT_NE(dlg, nullptr);
+    HWND list = GetDlgItem(dlg, 101);
+    ListBox_AddString(list, "one");
+    ListBox_AddString(list, "two");
+    ListBox_SetCurSel(list, 0);
+    SetFocus(list);
+    TestKey(list, VK_DOWN);
+    TestRunQueue();
+    EXPECT_FALSE(IsWindow(dlg));
+    TestRunQueue();
 }
 
 } // namespace

@@ -167,6 +167,7 @@ TEST_F(Queue, NativeKeyPressBecomesKeyDownThenItsCharacter)
         TranslateMessage(&m);
         if (m.message == WM_CHAR)
             chars.push_back(UINT(m.wParam));
+        DispatchMessage(&m);
     }
     EXPECT_EQ(chars, (std::vector<UINT>{'['}));
 }
