@@ -34,13 +34,22 @@ protected:
     }
 
     void ClickKey(const Grid& grid, int column, int row) { ClickClient(grid.CenterX(column), grid.CenterY(row)); }
+
+    // Edit › Copy: a click on the menu bar's first title, then the item's letter. (Alt+E is
+    // shared by Edit and Extras, so the mouse opens the popup.)
+    void CopyByMenu()
+    {
+        Xdo("mousemove --window " + window + " 22 9 click 1");
+        Settle();
+        Keys("c");
+    }
 };
 
 TEST_F(Calculator, TypedProductIsCopied)
 {
     ASSERT_TRUE(StartCalculator());
     Type("7*6=");
-    Keys("alt+e c");
+    CopyByMenu();
     EXPECT_EQ(Clipboard(), "42.0000");
 }
 
@@ -51,7 +60,7 @@ TEST_F(Calculator, SineOfThirtyByClick)
     ASSERT_TRUE(Locate(grid));
     Type("30");
     ClickKey(grid, 2, 2); // sin
-    Keys("alt+e c");
+    CopyByMenu();
     EXPECT_EQ(Clipboard(), "0.5000");
 }
 
@@ -63,12 +72,12 @@ TEST_F(Calculator, HexModeKeys)
     Keys("alt+v h");
     ClickKey(grid, 7, 2); // f
     ClickKey(grid, 7, 2); // f
-    Keys("alt+e c");
+    CopyByMenu();
     EXPECT_EQ(Clipboard(), "ff");
     ClickKey(grid, 5, 4); // +
     ClickKey(grid, 2, 5); // 1
     ClickKey(grid, 7, 6); // =
-    Keys("alt+e c");
+    CopyByMenu();
     EXPECT_EQ(Clipboard(), "100");
 }
 
@@ -172,11 +181,35 @@ TEST_F(Calculator, AlteredReadmeEndsWithTheIntegrityMessage)
         << "nothing written";
 }
 
+// Help › Keyboard starts the help viewer: a new window of another process.
+TEST_F(Calculator, HelpOpensTheViewer)
+{
+    ASSERT_TRUE(StartCalculator());
+    Keys("alt+h k");
+    std::string viewerPid;
+    for (int attempt = 0; attempt < 50 && viewerPid.empty(); ++attempt) {
+        for (const std::string& w : Lines(Output("xdotool search --onlyvisible --name . 2>/dev/null"))) {
+            const std::string owner = Output("xdotool getwindowpid " + w + " 2>/dev/null");
+            if (!owner.empty() && owner != std::to_string(pid)) {
+                viewerPid = owner;
+                EXPECT_NE(Output("xdotool getwindowname " + w), "");
+                break;
+            }
+        }
+        if (viewerPid.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_FALSE(viewerPid.empty()) << "no help viewer window appeared";
+    kill(std::stoi(viewerPid), SIGTERM);
+}
+
 TEST_F(Calculator, ClosingSavesAndEnds)
 {
     ASSERT_TRUE(StartCalculator());
     Keys("alt+F4");
     EXPECT_EQ(Wait(std::chrono::seconds(10)), 0);
+    EXPECT_TRUE(fs::exists(installDir / "VELDRAM.MAC"));
+    EXPECT_TRUE(fs::exists(installDir / "VELDRAM.CFG"));
 }
 
 } // namespace

@@ -155,6 +155,18 @@ TEST_F(MacroWindow, RecordThroughTheDialogThenStopSavesTheFile)
     EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"Total", {'1', '+', '2', KEY_ENTER}}}));
 }
 
+TEST_F(MacroWindow, FullDiskAtStopKeepsTheMacrosSavedBefore)
+{
+    StartWith({{"Old", {'9'}}});
+    StartRecording("New");
+    Char('1');
+    DosSetWriteLimit(20);
+    Menu(408);
+    DosSetWriteLimit(-1);
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"Old", {'9'}}}));
+    EXPECT_EQ(FindMacro("New"), 1); // still in memory, saved at the next chance
+}
+
 TEST_F(MacroWindow, DoubleClickInTheRecorderRecordsAnExistingMacroAnew)
 {
     StartWith({{"Old", {'9'}}, {"Other", {'8'}}});
@@ -236,6 +248,26 @@ TEST_F(MacroWindow, PostedEscapeCharacterStopsAtTheNextLook)
     };
     StartPlayback("Spin");
     EXPECT_EQ(messages, 3);
+}
+
+TEST_F(MacroWindow, EscapeStopsARunStartedFromAMacroKey)
+{
+    // A thousand passes of a message and a count, started by a click on key A: the keys the
+    // user types meanwhile must reach the player's look, not the clicked button.
+    Bytes steps{KEY_MESSAGE, 'x', KEY_MESSAGE, '+', '1', KEY_ENTER, KEY_TEST, COND_LESS, '0', '0', '0', '0', '1'};
+    StartWith({{"Count", steps}});
+    Engine().registers[0] = 1000;
+    std::strcpy(MacroKeys()[0].macroName, "Count");
+    static int messages;
+    messages = 0;
+    Hooks().setMessageText = [](const char*) {
+        if (++messages == 3)
+            TestKey(GetFocus(), VK_ESCAPE);
+    };
+    SetFocus(MacroKeyButton(0)); // where a mouse click leaves it
+    Click(0, 0);
+    EXPECT_FALSE(Engine().macroRunning);
+    EXPECT_LE(messages, 4);
 }
 
 TEST_F(MacroWindow, StopCommandDuringARunStopsIt)
@@ -503,6 +535,26 @@ TEST_F(MacroWindow, DeleteCancelKeepsEveryPick)
     EXPECT_EQ(FindMacro("a"), 0);
     EXPECT_EQ(FindMacro("b"), 1);
     EXPECT_FALSE(MacroAt(0)->markedForDeletion);
+}
+
+TEST_F(MacroWindow, DeletedMacroLeavesTheFileAtTheEndAndItsKeyDoesNothing)
+{
+    StartWith({{"a", {'1'}}, {"b", {'2'}}});
+    std::strcpy(MacroKeys()[0].macroName, "b");
+    OnDialog("DELETEREC", [](HWND d) {
+        ListBox_SetCurSel(GetDlgItem(d, 101), 1);
+        Command(d, 102);
+        Command(d, IDOK);
+    });
+    Menu(415);
+    // Until the next save the file still has it.
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"a", {'1'}}, {"b", {'2'}}}));
+    Click(0, 0);
+    EXPECT_STREQ(Engine().displayText, "0.0000");
+    EXPECT_STREQ(MacroKeys()[0].macroName, "b");
+    DestroyWindow(Main());
+    TestRunQueue();
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"a", {'1'}}}));
 }
 
 TEST_F(MacroWindow, StartUpReadsTheConfigurationAndShutdownWritesBothFiles)
