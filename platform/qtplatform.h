@@ -128,7 +128,6 @@ struct QueueState {
     int paintPending = 0;   // windows with an invalid area
     long long lastPump = 0; // steady clock, ns
     DWORD lastTime = 0;
-    bool readyReported = false;
 };
 QueueState& Queue();
 void DropMessagesFor(HWND hwnd);
