@@ -83,8 +83,6 @@ struct WindowRec {
     bool modal = false;
     bool ended = false;
     int result = 0;
-    LONG msgResult = 0;
-    LONG dlgUser = 0;
     int baseX = 4, baseY = 8; // pixels per 4 horizontal and 8 vertical dialog units
     int defId = 0;
     int escapeId = IDCANCEL; // the command Escape sends, when the dialog has that control
@@ -222,6 +220,7 @@ int BeepCount();
 void ResetBeeps();
 HCURSOR CurrentCursor();
 extern RemotePostFunction remotePost;
+extern RemoteSendFunction remoteSend;
 void EnsureApplication();
 
 } // namespace plat

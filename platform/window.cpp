@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
@@ -57,7 +59,7 @@ HWND AllocateHandle()
         t.nextHandle = WORD(t.nextHandle + 1);
         if (t.nextHandle < 0x10)
             t.nextHandle = 0x10;
-        if (!t.records[v])
+        if (!t.records[v] && v != HandleValue(HWND_BROADCAST))
             return HandleFromValue(v);
     }
     return nullptr;
@@ -541,6 +543,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         auto* frame = new FrameWidget(h);
         w.frameWidget = frame;
         frame->setWindowTitle(AnsiToQt(w.text));
+        if (cls->wc.hIcon)
+            frame->setWindowIcon(QIcon(QPixmap::fromImage(IconImage(cls->wc.hIcon))));
         frame->setAttribute(Qt::WA_DeleteOnClose, false);
         w.widget = new PaintWidget(h, frame);
         if (w.menu)

@@ -309,3 +309,34 @@ TEST(Handles, RemoteWindowsAreDistinctFromLocalOnes)
 }
 
 } // namespace
+
+namespace {
+
+int initiates = 0;
+
+LRESULT Server(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DDE_INITIATE)
+        ++initiates;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST(Handles, BroadcastReachesEveryTopLevelWindowButNoChild)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = Server;
+    wc.lpszClassName = "BroadcastTest";
+    RegisterClass(&wc);
+    HWND one = CreateWindow("BroadcastTest", "1", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND two = CreateWindow("BroadcastTest", "2", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindow("BroadcastTest", "c", WS_CHILD, 0, 0, 5, 5, one, ControlId(1), nullptr, nullptr);
+    ASSERT_TRUE(one && two && child);
+    initiates = 0;
+    SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, WPARAM(HandleValue(one)), 0);
+    EXPECT_EQ(initiates, 2);
+    EXPECT_NE(one, HWND_BROADCAST);
+    DestroyWindow(one);
+    DestroyWindow(two);
+}
+
+} // namespace
