@@ -340,3 +340,25 @@ TEST(Handles, BroadcastReachesEveryTopLevelWindowButNoChild)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Input, ADisabledWindowTakesNoKeysAndAnEnabledOneDoes)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "InputTest";
+    RegisterClass(&wc);
+    HWND w = CreateWindow("InputTest", "i", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    TestRunQueue();
+    EnableWindow(w, FALSE);
+    TestType(w, "x");
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, w, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EnableWindow(w, TRUE);
+    TestType(w, "x");
+    EXPECT_TRUE(PeekMessage(&m, w, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    DestroyWindow(w);
+}
+
+} // namespace
