@@ -422,6 +422,7 @@ void EnsureApplication()
     // with no display to show on, they draw offscreen.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     static int argc = 1;
     static char name[] = "veldram";
     static char* argv[] = {name, nullptr};
