@@ -103,7 +103,8 @@ struct WindowRec {
 WindowRec* Find(HWND hwnd);          // null for a dead or foreign handle
 WindowRec* FindOrNull(HWND hwnd);    // the same, accepting null
 HWND FromWidget(const QWidget* w);   // the window whose widget (or frame) this is or contains
-std::vector<HWND> AllWindows();      // in creation order
+std::vector<HWND> AllWindows();      // in creation order (a copy: safe to destroy while walking)
+const std::vector<HWND>& WindowOrder(); // the same, live: for walks that change nothing
 bool IsTopLevel(const WindowRec& w);
 Kind KindOf(HWND hwnd);
 void DestroyAllWindows();            // at program end, before Qt goes
@@ -127,7 +128,6 @@ struct QueueState {
     int paintPending = 0;   // windows with an invalid area
     long long lastPump = 0; // steady clock, ns
     DWORD lastTime = 0;
-    bool readyReported = false;
 };
 QueueState& Queue();
 void DropMessagesFor(HWND hwnd);

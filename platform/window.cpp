@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -293,6 +294,7 @@ HWND FromWidget(const QWidget* w)
 }
 
 std::vector<HWND> AllWindows() { return Table().order; }
+const std::vector<HWND>& WindowOrder() { return Table().order; }
 
 bool IsTopLevel(const WindowRec& w) { return !(w.style & WS_CHILD) || !w.parent; }
 
@@ -379,7 +381,10 @@ void EnsureApplication()
 {
     if (QCoreApplication::instance())
         return;
-    // Tests and tools that never went through the platform's main() get an application here.
+    // Tests and tools that never went through the platform's main() get an application here;
+    // with no display to show on, they draw offscreen.
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "veldram";
     static char* argv[] = {name, nullptr};

@@ -568,3 +568,51 @@ TEST(DialogParts, DestroyingTheDialogFromANotificationIsSafe)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DialogParts, TheKeyboardReturnsToWhereItWasWhenAModalDialogEnds)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "FocusOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("FocusOwner", "o", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+    SetFocus(owner);
+    RegisterDialogTemplate({.name = "FOCUSDLG", .cx = 80, .cy = 40,
+                            .items = {{IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 4, 4, 40, 14}}});
+    HWND inside = nullptr;
+    TestOnDialog("FOCUSDLG", [&](HWND dlg) {
+        inside = GetFocus();
+        EndDialog(dlg, 1);
+    });
+    DialogBox(nullptr, "FOCUSDLG", owner, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    EXPECT_NE(inside, owner);
+    EXPECT_EQ(GetFocus(), owner);
+    DestroyWindow(owner);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogParts, OemConvertingFieldKeepsOnlyWhatTheOemSetCanShow)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "OemOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("OemOwner", "o", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_OEMCONVERT, 4, 4, 60, 16, owner,
+                             ControlId(101), nullptr, nullptr);
+    Edit_LimitText(edit, 3);
+    SetFocus(edit);
+    TestType(edit, "\xE9\x80z!"); // e-acute, the euro sign, z, and one too many
+    TestRunQueue();
+    char buf[8];
+    GetWindowText(edit, buf, sizeof buf);
+    EXPECT_STREQ(buf, "\xE9?z");
+    DestroyWindow(owner);
+}
+
+} // namespace

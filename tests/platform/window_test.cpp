@@ -65,7 +65,8 @@ protected:
     QAction* Action(const char* text)
     {
         for (QWidget* top : QApplication::topLevelWidgets())
-            for (QAction* a : top->findChildren<QAction*>())
+            if (top->property("veldramWindow").value<quintptr>() == HandleValue(w))
+                for (QAction* a : top->findChildren<QAction*>())
                 if (a->text() == text)
                     return a;
         return nullptr;
