@@ -83,8 +83,6 @@ struct WindowRec {
     bool modal = false;
     bool ended = false;
     int result = 0;
-    LONG msgResult = 0;
-    LONG dlgUser = 0;
     int baseX = 4, baseY = 8; // pixels per 4 horizontal and 8 vertical dialog units
     int defId = 0;
     int escapeId = IDCANCEL; // the command Escape sends, when the dialog has that control
@@ -163,8 +161,6 @@ void CreateControlWidget(WindowRec& w, QWidget* parentWidget);
 void ControlTextChanged(WindowRec& w);      // SetWindowText on a control
 void ControlEnableChanged(WindowRec& w);
 void ControlFontChanged(WindowRec& w);
-// Hands a key message back to the control's widget (the default handling of key messages).
-bool RedeliverKey(WindowRec& w, UINT message, WPARAM wParam, LPARAM lParam, DWORD input);
 int GroupStartIndex(const std::vector<HWND>& siblings, int index);
 bool IsRadio(const WindowRec& w);
 bool IsPushButton(const WindowRec& w);
@@ -222,6 +218,7 @@ int BeepCount();
 void ResetBeeps();
 HCURSOR CurrentCursor();
 extern RemotePostFunction remotePost;
+extern RemoteSendFunction remoteSend;
 void EnsureApplication();
 
 } // namespace plat

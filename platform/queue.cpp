@@ -255,6 +255,14 @@ using namespace plat;
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (hwnd == HWND_BROADCAST) {
+        for (HWND h : AllWindows())
+            if (WindowRec* w = Find(h); w && IsTopLevel(*w))
+                PostMessage(h, message, wParam, lParam);
+        if (remotePost)
+            remotePost(hwnd, message, wParam, lParam);
+        return TRUE;
+    }
     if (IsRemoteWindow(hwnd))
         return remotePost ? remotePost(hwnd, message, wParam, lParam) : FALSE;
     if (hwnd && !Find(hwnd))
@@ -273,6 +281,14 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (hwnd == HWND_BROADCAST) {
+        for (HWND h : AllWindows())
+            if (WindowRec* w = Find(h); w && IsTopLevel(*w))
+                SendMessage(h, message, wParam, lParam);
+        return remoteSend ? remoteSend(hwnd, message, wParam, lParam) : 0;
+    }
+    if (IsRemoteWindow(hwnd))
+        return remoteSend ? remoteSend(hwnd, message, wParam, lParam) : 0;
     WindowRec* w = Find(hwnd);
     if (!w || !w->proc)
         return 0;

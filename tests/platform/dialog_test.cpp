@@ -4,6 +4,8 @@
 #include "platform/testhook.h"
 #include "platform/windows.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -613,6 +615,35 @@ TEST(DialogParts, OemConvertingFieldKeepsOnlyWhatTheOemSetCanShow)
     GetWindowText(edit, buf, sizeof buf);
     EXPECT_STREQ(buf, "\xE9?z");
     DestroyWindow(owner);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogParts, BlankStandardButtonsShowTheirFaces)
+{
+    RegisterDialogTemplate({.name = "FACES", .cx = 200, .cy = 40,
+                            .items = {{IDOK, "BorBtn", "", BS_DEFPUSHBUTTON, 4, 4, 40, 20},
+                                      {IDCANCEL, "BorBtn", "", 0, 50, 4, 40, 20},
+                                      {IDHELP, "BorBtn", "", 0, 96, 4, 40, 20},
+                                      {IDRETRY, "BorBtn", "", 0, 142, 4, 40, 20},
+                                      {212, "BorBtn", "Register", 0, 4, 26, 40, 12}}});
+    HWND dlg = CreateDialog(nullptr, "FACES", nullptr, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    ASSERT_NE(dlg, nullptr);
+    auto face = [&](int id) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (auto* b : top->findChildren<QPushButton*>())
+                if (b->property("veldramWindow").value<quintptr>() == HandleValue(GetDlgItem(dlg, id)))
+                    return b->text().toStdString();
+        return std::string("(none)");
+    };
+    EXPECT_EQ(face(IDOK), "OK");
+    EXPECT_EQ(face(IDCANCEL), "Cancel");
+    EXPECT_EQ(face(IDHELP), "&Help");
+    EXPECT_EQ(face(IDRETRY), "&Retry");
+    EXPECT_EQ(face(212), "Register");
+    DestroyWindow(dlg);
 }
 
 } // namespace
