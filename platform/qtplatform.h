@@ -83,8 +83,6 @@ struct WindowRec {
     bool modal = false;
     bool ended = false;
     int result = 0;
-    LONG msgResult = 0;
-    LONG dlgUser = 0;
     int baseX = 4, baseY = 8; // pixels per 4 horizontal and 8 vertical dialog units
     int defId = 0;
     int escapeId = IDCANCEL; // the command Escape sends, when the dialog has that control
@@ -103,7 +101,8 @@ struct WindowRec {
 WindowRec* Find(HWND hwnd);          // null for a dead or foreign handle
 WindowRec* FindOrNull(HWND hwnd);    // the same, accepting null
 HWND FromWidget(const QWidget* w);   // the window whose widget (or frame) this is or contains
-std::vector<HWND> AllWindows();      // in creation order
+std::vector<HWND> AllWindows();      // in creation order (a copy: safe to destroy while walking)
+const std::vector<HWND>& WindowOrder(); // the same, live: for walks that change nothing
 bool IsTopLevel(const WindowRec& w);
 Kind KindOf(HWND hwnd);
 void DestroyAllWindows();            // at program end, before Qt goes
@@ -127,7 +126,6 @@ struct QueueState {
     int paintPending = 0;   // windows with an invalid area
     long long lastPump = 0; // steady clock, ns
     DWORD lastTime = 0;
-    bool readyReported = false;
 };
 QueueState& Queue();
 void DropMessagesFor(HWND hwnd);
@@ -163,8 +161,6 @@ void CreateControlWidget(WindowRec& w, QWidget* parentWidget);
 void ControlTextChanged(WindowRec& w);      // SetWindowText on a control
 void ControlEnableChanged(WindowRec& w);
 void ControlFontChanged(WindowRec& w);
-// Hands a key message back to the control's widget (the default handling of key messages).
-bool RedeliverKey(WindowRec& w, UINT message, WPARAM wParam, LPARAM lParam, DWORD input);
 int GroupStartIndex(const std::vector<HWND>& siblings, int index);
 bool IsRadio(const WindowRec& w);
 bool IsPushButton(const WindowRec& w);
@@ -222,6 +218,7 @@ int BeepCount();
 void ResetBeeps();
 HCURSOR CurrentCursor();
 extern RemotePostFunction remotePost;
+extern RemoteSendFunction remoteSend;
 void EnsureApplication();
 
 } // namespace plat

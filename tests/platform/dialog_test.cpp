@@ -4,6 +4,8 @@
 #include "platform/testhook.h"
 #include "platform/windows.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -408,9 +410,14 @@ TEST_F(Dialog, ModelessDialogRunsFromTheCallersLoop)
     TestType(nullptr, "q");
     MSG m;
     int taken = 0;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-        if (IsDialogMessage(dlg, &m))
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (IsDialogMessage(dlg, &m)) {
             ++taken;
+        } else {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
     EXPECT_GT(taken, 0);
     EXPECT_EQ(Text(dlg, ID_NAME), "Q");
     DestroyWindow(dlg);
@@ -560,6 +567,83 @@ TEST(DialogParts, DestroyingTheDialogFromANotificationIsSafe)
     TestRunQueue();
     EXPECT_FALSE(IsWindow(dlg));
     TestRunQueue();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogParts, TheKeyboardReturnsToWhereItWasWhenAModalDialogEnds)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "FocusOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("FocusOwner", "o", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+    SetFocus(owner);
+    RegisterDialogTemplate({.name = "FOCUSDLG", .cx = 80, .cy = 40,
+                            .items = {{IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 4, 4, 40, 14}}});
+    HWND inside = nullptr;
+    TestOnDialog("FOCUSDLG", [&](HWND dlg) {
+        inside = GetFocus();
+        EndDialog(dlg, 1);
+    });
+    DialogBox(nullptr, "FOCUSDLG", owner, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    EXPECT_NE(inside, owner);
+    EXPECT_EQ(GetFocus(), owner);
+    DestroyWindow(owner);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogParts, OemConvertingFieldKeepsOnlyWhatTheOemSetCanShow)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "OemOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("OemOwner", "o", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_OEMCONVERT, 4, 4, 60, 16, owner,
+                             ControlId(101), nullptr, nullptr);
+    Edit_LimitText(edit, 3);
+    SetFocus(edit);
+    TestType(edit, "\xE9\x80z!"); // e-acute, the euro sign, z, and one too many
+    TestRunQueue();
+    char buf[8];
+    GetWindowText(edit, buf, sizeof buf);
+    EXPECT_STREQ(buf, "\xE9?z");
+    DestroyWindow(owner);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogParts, BlankStandardButtonsShowTheirFaces)
+{
+    RegisterDialogTemplate({.name = "FACES", .cx = 200, .cy = 40,
+                            .items = {{IDOK, "BorBtn", "", BS_DEFPUSHBUTTON, 4, 4, 40, 20},
+                                      {IDCANCEL, "BorBtn", "", 0, 50, 4, 40, 20},
+                                      {IDHELP, "BorBtn", "", 0, 96, 4, 40, 20},
+                                      {IDRETRY, "BorBtn", "", 0, 142, 4, 40, 20},
+                                      {212, "BorBtn", "Register", 0, 4, 26, 40, 12}}});
+    HWND dlg = CreateDialog(nullptr, "FACES", nullptr, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    ASSERT_NE(dlg, nullptr);
+    auto face = [&](int id) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (auto* b : top->findChildren<QPushButton*>())
+                if (b->property("veldramWindow").value<quintptr>() == HandleValue(GetDlgItem(dlg, id)))
+                    return b->text().toStdString();
+        return std::string("(none)");
+    };
+    EXPECT_EQ(face(IDOK), "OK");
+    EXPECT_EQ(face(IDCANCEL), "Cancel");
+    EXPECT_EQ(face(IDHELP), "&Help");
+    EXPECT_EQ(face(IDRETRY), "&Retry");
+    EXPECT_EQ(face(212), "Register");
+    DestroyWindow(dlg);
 }
 
 } // namespace

@@ -65,7 +65,8 @@ protected:
     QAction* Action(const char* text)
     {
         for (QWidget* top : QApplication::topLevelWidgets())
-            for (QAction* a : top->findChildren<QAction*>())
+            if (top->property("veldramWindow").value<quintptr>() == HandleValue(w))
+                for (QAction* a : top->findChildren<QAction*>())
                 if (a->text() == text)
                     return a;
         return nullptr;
@@ -305,6 +306,59 @@ TEST(Handles, RemoteWindowsAreDistinctFromLocalOnes)
     EXPECT_TRUE(PostMessage(remote, WM_DDE_ACK, 0, 0));
     EXPECT_EQ(carried, std::vector<HWND>{remote});
     SetRemotePostFunction(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+int initiates = 0;
+
+LRESULT Server(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DDE_INITIATE)
+        ++initiates;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST(Handles, BroadcastReachesEveryTopLevelWindowButNoChild)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = Server;
+    wc.lpszClassName = "BroadcastTest";
+    RegisterClass(&wc);
+    HWND one = CreateWindow("BroadcastTest", "1", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND two = CreateWindow("BroadcastTest", "2", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindow("BroadcastTest", "c", WS_CHILD, 0, 0, 5, 5, one, ControlId(1), nullptr, nullptr);
+    ASSERT_TRUE(one && two && child);
+    initiates = 0;
+    SendMessage(HWND_BROADCAST, WM_DDE_INITIATE, WPARAM(HandleValue(one)), 0);
+    EXPECT_EQ(initiates, 2);
+    EXPECT_NE(one, HWND_BROADCAST);
+    DestroyWindow(one);
+    DestroyWindow(two);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Input, ADisabledWindowTakesNoKeysAndAnEnabledOneDoes)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "InputTest";
+    RegisterClass(&wc);
+    HWND w = CreateWindow("InputTest", "i", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    TestRunQueue();
+    EnableWindow(w, FALSE);
+    TestType(w, "x");
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, w, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EnableWindow(w, TRUE);
+    TestType(w, "x");
+    EXPECT_TRUE(PeekMessage(&m, w, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    DestroyWindow(w);
 }
 
 } // namespace
