@@ -171,7 +171,7 @@ void BM_ColdStartToWindow(benchmark::State& state)
         const auto end = std::chrono::steady_clock::now();
         // The window a person would find: xdotool sees it too.
         if (shown)
-            shown = !Output("timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+            shown = !Output("timeout 10 xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) +
                             " --name '^Veldram 1.3$' 2>/dev/null")
                          .empty();
         if (!shown) {

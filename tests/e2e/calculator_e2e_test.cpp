@@ -203,6 +203,23 @@ TEST_F(Calculator, HelpOpensTheViewer)
     kill(std::stoi(viewerPid), SIGTERM);
 }
 
+// A second calculator on the same prefix runs beside the first with a window of its own.
+TEST_F(Calculator, SecondInstanceHasItsOwnWindow)
+{
+    ASSERT_TRUE(StartCalculator());
+    const pid_t first = pid;
+    const std::string firstWindow = window;
+    ASSERT_TRUE(Launch());
+    const pid_t second = pid;
+    const std::string secondWindow = FindWindow("Veldram 1.3");
+    EXPECT_FALSE(secondWindow.empty());
+    EXPECT_NE(secondWindow, firstWindow);
+    kill(second, SIGTERM);
+    Wait(std::chrono::seconds(5));
+    pid = first;
+    EXPECT_EQ(kill(first, 0), 0) << "the first calculator still runs";
+}
+
 TEST_F(Calculator, ClosingSavesAndEnds)
 {
     ASSERT_TRUE(StartCalculator());

@@ -169,7 +169,7 @@ protected:
     // The window of our process with this title, waiting up to 20 s; empty when none came.
     std::string FindWindow(const std::string& title)
     {
-        return Output("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " --name " +
+        return Output("timeout 20 xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) + " --name " +
                       Quote("^" + title + "$") + " 2>/dev/null | head -n1");
     }
 
