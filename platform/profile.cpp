@@ -351,6 +351,8 @@ std::string IniEdit(std::string_view text, const char* section, const char* key,
         if (value && found == lines.size() && i == insertAfter) {
             if (line.end == line.contentEnd)
                 result += eol;
+            else if (text[line.end - 1] != '\n')
+                result += '\n'; // a file ending in a bare CR: finish that line first
             result += std::string(k) + "=" + value + eol;
         }
     }

@@ -95,6 +95,21 @@ TEST(IniTextTest, EditsKeepEverythingElse)
     }
 }
 
+// A file whose last line ends in a bare CR (cut short, or written by another tool): a key
+// added after it must start a line of its own, not join that last line.
+TEST(IniTextTest, KeyAddedAfterABareCarriageReturnStartsItsOwnLine)
+{
+    for (const char* text : {"[s]\r\na=1\r", "[s]\na=1\r", "[s]\r"}) {
+        std::string edited = IniEdit(text, "s", "b", "2");
+        std::string value;
+        EXPECT_TRUE(IniLookup(edited, "s", "b", &value)) << text;
+        EXPECT_EQ(value, "2") << text;
+        if (std::strstr(text, "a=1")) {
+            EXPECT_TRUE(IniLookup(edited, "s", "a", &value) && value == "1") << text;
+        }
+    }
+}
+
 TEST(IniTextTest, LineBreaksAndBrokenNamesAreRefused)
 {
     EXPECT_TRUE(IniEntryAllowed("VELDRAM", "Dir", "C:\\VELDRAM"));
