@@ -22,18 +22,20 @@ function(veldram_test name)
   gtest_discover_tests(${name} PROPERTIES ${props} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# veldram_fuzzer(name SOURCES ... [SECONDS n] [CORPUS dir]): a libFuzzer target, run briefly by CTest.
+# veldram_fuzzer(name SOURCES ... [LIBS ...] [SECONDS n] [CORPUS dir]): a libFuzzer target, run
+# briefly by CTest. Sources are compiled for coverage; LIBS are linked as they are.
 function(veldram_fuzzer name)
   if(NOT VELDRAM_FUZZERS)
     return()
   endif()
-  cmake_parse_arguments(F "" "SECONDS;CORPUS" "SOURCES" ${ARGN})
+  cmake_parse_arguments(F "" "SECONDS;CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT F_SECONDS)
     set(F_SECONDS 5)
   endif()
   add_executable(${name} ${F_SOURCES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
   set(seeds "")
   if(F_CORPUS)

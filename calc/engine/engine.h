@@ -204,6 +204,15 @@ void RedisplayValue();
 // Enters the error state and paints ERROR. displayText and displayValue are kept.
 void ShowError();
 
+// The display's split of x into a mantissa and a decimal exponent, x = mantissa × 10^exponent:
+// the exponent is the decimal logarithm of x's binary exponent rounded down, so the mantissa
+// lies between 0.5 and 10 in magnitude (8 is 0.8 × 10^1). The clipboard copy splits the same way.
+struct NormalizedReal {
+    Real mantissa;
+    std::int16_t exponent;
+};
+NormalizedReal NormalizeMantissa(Real x);
+
 // Switches the display mode (View menu codes arrive here through DispatchKey).
 void SetDisplayMode(DisplayMode mode);
 

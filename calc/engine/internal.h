@@ -39,11 +39,6 @@ Real ParseEntry();
 
 // ---- Formatting --------------------------------------------------------------------------
 
-struct NormalizedReal {
-    Real mantissa;
-    std::int16_t exponent; // decimal: x = mantissa * 10^exponent
-};
-NormalizedReal NormalizeMantissa(Real x);
 // 10^k as the math library computes it.
 Real PowerOfTen(int k);
 

@@ -41,17 +41,6 @@ std::uint16_t Low16Bits(long double x)
     return static_cast<std::uint16_t>(r);
 }
 
-// The display's split of x into a mantissa and a decimal exponent (x = m × 10^k): k is the
-// decimal logarithm of x's binary exponent, rounded down, so m lies between 0.5 and 10.
-// FIXME: the engine's formatter makes the same split; use its function once it exports one.
-long double SplitMantissa(long double x, int& k)
-{
-    int e = 0;
-    std::frexp(x, &e);
-    k = int(std::floor(e * std::log10(2.0L)));
-    return x / std::pow(10.0L, k);
-}
-
 std::string IntegerCopyText(long double x, int base)
 {
     const std::uint16_t bits = Low16Bits(x);
@@ -97,10 +86,9 @@ std::string FormatCopyText(long double x, std::uint8_t mode, int decimals)
             std::snprintf(format, sizeof format, "%%-19.%dLf", decimals);
             std::snprintf(buffer, sizeof buffer, format, x);
         } else {
-            int exponent = 0;
-            const long double mantissa = SplitMantissa(x, exponent);
+            const NormalizedReal split = NormalizeMantissa(x);
             std::snprintf(format, sizeof format, "%%-19.%dLfe%%d", decimals);
-            std::snprintf(buffer, sizeof buffer, format, mantissa, exponent);
+            std::snprintf(buffer, sizeof buffer, format, split.mantissa, int(split.exponent));
         }
         text = buffer;
         break;
