@@ -209,10 +209,14 @@ bool Parser::Run(std::string_view bytes, std::string* error)
             ok = BodyLine(text);
         }
     }
-    if (ok && line_ == 0)
-        ok = Fail("empty file");
-    if (ok && out_->topics.empty())
-        ok = Fail("the file has no topics");
+    if (ok && line_ == 0) {
+        error_ = "empty file";
+        ok = false;
+    }
+    if (ok && out_->topics.empty()) {
+        error_ = "the file has no topics";
+        ok = false;
+    }
     if (ok && !haveContents_)
         out_->contents = out_->topics.front().context;
     if (ok && !FindHelpTopic(*out_, out_->contents)) {

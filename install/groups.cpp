@@ -1,0 +1,110 @@
+// The Program Manager group step.
+#include "install/groups.h"
+
+#include "install/paths.h"
+#include "install/progress.h"
+#include "install/setupinfo.h"
+#include "install/setupstate.h"
+#include "install/shell.h"
+#include "install/winini.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t kFieldSize = 128;
+constexpr std::size_t kCommandSize = 128;
+constexpr std::size_t kAddItemSize = 200;
+
+// Formats a command into a buffer of Program Manager's size and sends it; a command that does
+// not fit would arrive cut short as a different command, so it is not sent.
+void SendCommand(ProgmanConversation& progman, std::size_t limit, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+void SendCommand(ProgmanConversation& progman, std::size_t limit, const char* format, ...)
+{
+    char command[kAddItemSize];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(command, sizeof command, format, args);
+    va_end(args);
+    if (length < 0 || std::size_t(length) >= limit)
+        return;
+    progman.Execute(command);
+}
+
+void AddItems(ProgmanConversation& progman, const char* group)
+{
+    for (const char* item = FindSection(nullptr, group); item; item = NextLine(item)) {
+        char title[kFieldSize];
+        char program[kFieldSize];
+        char icon[kFieldSize];
+        char field[kFieldSize];
+        GetField(item, 1, title, sizeof title);
+        GetField(item, 2, program, sizeof program);
+        GetField(item, 3, icon, sizeof icon);
+        const int index = GetField(item, 4, field, sizeof field) ? ReadDecimal(field) : 0;
+        char commandLine[kDirSize + 1 + kFieldSize];
+        std::snprintf(commandLine, sizeof commandLine, "%s\\%s", DestDir, FileNamePart(program));
+        SetProgressText(IDC_PROGRESS_LINE3, "%s", title);
+        SendCommand(progman, kAddItemSize, "[additem(%s,\"%s\",%s,%d)]", commandLine, title, icon,
+                    index);
+    }
+}
+
+} // namespace
+
+bool OpenProgman(ProgmanConversation& progman, const char* group)
+{
+    if (!progman.HasServer() && !progman.Connect())
+        return false;
+    SendCommand(progman, kCommandSize, "[creategroup(%s)]", group);
+    return true;
+}
+
+bool BuildProgmanGroups(ProgmanConversation& progman)
+{
+    WriteProgmanWindowSetting();
+    InstallerShell& shell = Shell();
+    const char* groups = FindSection(nullptr, shell.LoadText(IDS_GROUPS_SECTION));
+    if (!groups)
+        return false;
+
+    shell.OpenProgressDialog();
+    SetProgressText(IDC_PROGRESS_LINE1, "%s", shell.LoadText(IDS_BUILDING_GROUPS));
+    SetProgressRange(std::uint32_t(CountLines(groups)));
+
+    char name[kFieldSize];
+    for (const char* line = groups; line; line = NextLine(line)) {
+        GetField(line, 1, name, sizeof name);
+        SetProgressText(IDC_PROGRESS_LINE2, "%s", name);
+        if (OpenProgman(progman, name))
+            AddItems(progman, name);
+        AdvanceProgress(1);
+    }
+
+    // Without a conversation there is nobody to send the closing commands to.
+    if (progman.HasServer()) {
+        char show[kFieldSize];
+        for (const char* line = groups; line; line = NextLine(line)) {
+            if (!GetField(line, 2, show, sizeof show) || show[0] == '\0') {
+                GetField(line, 1, name, sizeof name);
+                SendCommand(progman, kCommandSize, "[showgroup(%s,2)]", name);
+            }
+        }
+        for (const char* line = groups; line; line = NextLine(line)) {
+            if (GetField(line, 2, show, sizeof show)) {
+                GetField(line, 1, name, sizeof name);
+                SendCommand(progman, kCommandSize, "[creategroup(%s)]", name);
+                break;
+            }
+        }
+        progman.EnableServer();
+        progman.Execute("[exitprogman(1)]");
+        progman.ForgetServer();
+    }
+
+    shell.CloseProgressDialog();
+    return true;
+}

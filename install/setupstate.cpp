@@ -1,0 +1,5 @@
+// ===== The installer's directories =====
+#include "install/setupstate.h"
+
+char DestDir[kDirSize];
+char SourceDir[kDirSize];

@@ -1,0 +1,443 @@
+// The Qt device context over a window's backing image, font realisation with Windows-like
+// metrics, text conversion between the programs' code pages and Qt, and the system colours.
+//
+// Fonts: the system font is DejaVu Sans Bold at the size whose height is 16 pixels, as the
+// Windows 3.x system font on VGA; OEM-charset and fixed-pitch fonts map to DejaVu Sans Mono,
+// "Tms Rmn"-like faces to DejaVu Serif, the rest to DejaVu Sans. Text is drawn without
+// antialiasing, so colours stay exact as on a 16-colour screen.
+#include "platform/codepage.h"
+#include "platform/qtplatform.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace plat {
+namespace {
+
+std::string FontKey(const LOGFONT& f, bool stockSystem)
+{
+    std::string k(reinterpret_cast<const char*>(&f), offsetof(LOGFONT, lfFaceName));
+    k += f.lfFaceName;
+    if (stockSystem)
+        k += "#system";
+    return k;
+}
+
+bool FaceIs(const char* face, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (strcasecmp(face, n) == 0)
+            return true;
+    return false;
+}
+
+// Cell height in pixels -> the Qt pixel size whose line height matches it.
+int PixelSizeForHeight(const QString& family, bool bold, int cellHeight)
+{
+    int best = std::max(1, cellHeight);
+    for (int size = std::max(1, cellHeight * 2 / 3); size <= cellHeight + 2; ++size) {
+        QFont f(family);
+        f.setPixelSize(size);
+        f.setBold(bold);
+        if (QFontMetrics(f).height() <= cellHeight)
+            best = size;
+        else
+            break;
+    }
+    return best;
+}
+
+RealFont Build(const LOGFONT& lf, bool stockSystem)
+{
+    RealFont r;
+    r.oem = lf.lfCharSet == OEM_CHARSET;
+    QString family = "DejaVu Sans";
+    bool fixed = (lf.lfPitchAndFamily & 3) == FIXED_PITCH || r.oem ||
+                 FaceIs(lf.lfFaceName, {"Courier", "Courier New", "Terminal", "Fixedsys", "Line Printer"});
+    if (fixed)
+        family = "DejaVu Sans Mono";
+    else if (FaceIs(lf.lfFaceName, {"Tms Rmn", "Times New Roman", "Times", "Roman"}))
+        family = "DejaVu Serif";
+    bool systemLike = stockSystem || (!fixed && FaceIs(lf.lfFaceName, {"System", ""}) && lf.lfHeight == 0);
+    bool bold = lf.lfWeight >= 600 || systemLike;
+    QFont f(family);
+    f.setBold(bold);
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    f.setStrikeOut(lf.lfStrikeOut != 0);
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+    f.setHintingPreference(QFont::PreferFullHinting);
+    if (systemLike) {
+        f.setPixelSize(PixelSizeForHeight(family, bold, 16));
+    } else if (r.oem || FaceIs(lf.lfFaceName, {"Terminal"})) {
+        // The OEM raster font's nearest cell is 8 x 12: smaller requests get that cell.
+        int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+        f.setPixelSize(PixelSizeForHeight(family, bold, std::max(h, 12)));
+    } else if (lf.lfHeight < 0) {
+        f.setPixelSize(-lf.lfHeight);
+    } else if (lf.lfHeight > 0) {
+        f.setPixelSize(PixelSizeForHeight(family, bold, lf.lfHeight));
+    } else {
+        f.setPixelSize(PixelSizeForHeight(family, bold, 13));
+    }
+    r.font = f;
+    QFontMetrics fm(f);
+    TEXTMETRIC& tm = r.tm;
+    tm.tmAscent = fm.ascent();
+    tm.tmDescent = fm.descent();
+    tm.tmHeight = fm.height();
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - f.pixelSize());
+    tm.tmExternalLeading = std::max(0, fm.leading());
+    int widest = 0, sum = 0, count = 0;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        char32_t c = r.oem ? codepage::FromOem(BYTE(b)) : codepage::FromAnsi(BYTE(b));
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+            continue;
+        int adv = fm.horizontalAdvance(QString::fromUcs4(&c, 1));
+        widest = std::max(widest, adv);
+    }
+    for (char c = 'a'; c <= 'z'; ++c, ++count)
+        sum += fm.horizontalAdvance(QChar(c));
+    sum += fm.horizontalAdvance(QChar(' '));
+    ++count;
+    tm.tmAveCharWidth = fixed ? fm.horizontalAdvance(QChar('x')) : (sum + count / 2) / count;
+    tm.tmMaxCharWidth = widest;
+    tm.tmWeight = bold ? FW_BOLD : FW_NORMAL;
+    tm.tmItalic = lf.lfItalic;
+    tm.tmUnderlined = lf.lfUnderline;
+    tm.tmStruckOut = lf.lfStrikeOut;
+    tm.tmFirstChar = r.oem ? 0 : 0x20;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = r.oem ? 0xFE : 0x80;
+    tm.tmBreakChar = 0x20;
+    tm.tmPitchAndFamily = fixed ? 0 : 1; // as in Windows, the low bit set means variable pitch
+    tm.tmCharSet = r.oem ? OEM_CHARSET : ANSI_CHARSET;
+    r.degreeMark = stockSystem;
+    return r;
+}
+
+} // namespace
+
+// ---- The device context --------------------------------------------------------------------
+
+class QtDC final : public DeviceContext {
+public:
+    QtDC(WindowRec* w, QImage* target, QRect clipRect) : window(w ? w->hwnd : nullptr), image(target), clip(clipRect) {}
+
+    void DrawRectangle(int l, int t, int r, int b) override
+    {
+        if (r < l)
+            std::swap(l, r);
+        if (b < t)
+            std::swap(t, b);
+        QPainter p(image);
+        Prepare(p);
+        bool hasPen = pen && pen->style != PS_NULL;
+        bool hasBrush = brush && brush->style != BS_NULL;
+        if (!hasPen) {
+            // Without a pen the filled area is one pixel smaller to the right and below.
+            if (hasBrush)
+                p.fillRect(QRect(QPoint(l, t), QPoint(r - 2, b - 2)), ToQColor(brush->color));
+            Touched(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
+            return;
+        }
+        int w = std::max(1, pen->width);
+        QColor pc = ToQColor(pen->color);
+        if (hasBrush && r - l > 2 * w && b - t > 2 * w)
+            p.fillRect(QRect(QPoint(l + w, t + w), QPoint(r - 1 - w, b - 1 - w)), ToQColor(brush->color));
+        p.fillRect(QRect(QPoint(l, t), QPoint(r - 1, std::min(b - 1, t + w - 1))), pc);
+        p.fillRect(QRect(QPoint(l, std::max(t, b - w)), QPoint(r - 1, b - 1)), pc);
+        p.fillRect(QRect(QPoint(l, t), QPoint(std::min(r - 1, l + w - 1), b - 1)), pc);
+        p.fillRect(QRect(QPoint(std::max(l, r - w), t), QPoint(r - 1, b - 1)), pc);
+        Touched(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
+    }
+
+    void DrawLine(POINT from, POINT to) override
+    {
+        if (!pen || pen->style == PS_NULL)
+            return;
+        QPainter p(image);
+        Prepare(p);
+        QColor c = ToQColor(pen->color);
+        int w = std::max(1, pen->width);
+        // Bresenham, stopping before the end point as Windows does.
+        int x = from.x, y = from.y;
+        int dx = std::abs(to.x - x), sx = x < to.x ? 1 : -1;
+        int dy = -std::abs(to.y - y), sy = y < to.y ? 1 : -1;
+        int err = dx + dy;
+        while (x != to.x || y != to.y) {
+            p.fillRect(QRect(x - (w - 1) / 2, y - (w - 1) / 2, w, w), c);
+            int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+        Touched(QRect(QPoint(std::min(from.x, to.x) - w, std::min(from.y, to.y) - w),
+                      QPoint(std::max(from.x, to.x) + w, std::max(from.y, to.y) + w)));
+    }
+
+    void DrawText(int x, int y, const char* text, int count, UINT options, const RECT* rect) override
+    {
+        const RealFont& rf = Realise(font);
+        QString s = ToQt(text, std::max(0, count), font);
+        QFontMetrics fm(rf.font);
+        int width = fm.horizontalAdvance(s);
+        int height = rf.tm.tmHeight;
+        if (textAlign & TA_UPDATECP) {
+            x = position.x;
+            y = position.y;
+        }
+        UINT h = textAlign & TA_CENTER;
+        if (h == TA_RIGHT)
+            x -= width;
+        else if (h == TA_CENTER)
+            x -= width / 2;
+        UINT v = textAlign & TA_BASELINE;
+        if (v == TA_BOTTOM)
+            y -= height;
+        else if (v == TA_BASELINE)
+            y -= rf.tm.tmAscent;
+        if (textAlign & TA_UPDATECP) {
+            if (h == TA_LEFT)
+                position.x = x + width;
+            else if (h == TA_RIGHT)
+                position.x = x;
+        }
+        QPainter p(image);
+        Prepare(p);
+        QRect r = rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)) : QRect();
+        if (rect && (options & ETO_CLIPPED))
+            p.setClipRect(r.intersected(clip));
+        if (rect && (options & ETO_OPAQUE)) {
+            p.fillRect(r, ToQColor(bkColor));
+            Touched(r);
+        }
+        QRect cell(x, y, width, height);
+        if (bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE)))
+            p.fillRect(cell, ToQColor(bkColor));
+        p.setFont(rf.font);
+        p.setPen(ToQColor(textColor));
+        p.drawText(QPoint(x, y + rf.tm.tmAscent), s);
+        Touched(cell);
+    }
+
+    void FillRectangle(const RECT& r, HBRUSH b) override
+    {
+        b = ResolveBrush(b);
+        if (!b || b->style == BS_NULL)
+            return;
+        QPainter p(image);
+        Prepare(p);
+        QRect q(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+        p.fillRect(q, ToQColor(b->color));
+        Touched(q);
+    }
+
+    SIZE MeasureText(const char* text, int count) override
+    {
+        const RealFont& rf = Realise(font);
+        QFontMetrics fm(rf.font);
+        return {fm.horizontalAdvance(ToQt(text, std::max(0, count), font)), rf.tm.tmHeight};
+    }
+
+    void Metrics(TEXTMETRIC& tm) override { tm = Realise(font).tm; }
+
+    int DeviceCaps(int index) override
+    {
+        switch (index) {
+        case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
+        case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
+        case BITSPIXEL: return 24;
+        case PLANES: return 1;
+        case NUMCOLORS: return -1; // more than a palette's worth, as true-colour screens answer
+        case LOGPIXELSX:
+        case LOGPIXELSY: return 96;
+        default: return 0;
+        }
+    }
+
+    void DrawImage(int x, int y, const QImage& img)
+    {
+        QPainter p(image);
+        Prepare(p);
+        p.drawImage(x, y, img);
+        Touched(QRect(QPoint(x, y), img.size()));
+    }
+
+    void Finish()
+    {
+        WindowRec* w = Find(window);
+        if (w && w->widget && !dirty.isEmpty() && image == &w->image)
+            w->widget->update(dirty);
+    }
+
+    HWND window;
+    QImage* image;
+    QImage scratch;
+
+private:
+    void Prepare(QPainter& p)
+    {
+        p.setClipRect(clip);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+    }
+    void Touched(const QRect& r) { dirty |= r.intersected(clip); }
+
+    QRect clip;
+    QRect dirty;
+};
+
+const RealFont& Realise(HFONT font)
+{
+    static std::map<std::string, RealFont> cache;
+    if (!font)
+        font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    bool stockSystem = font == GetStockObject(SYSTEM_FONT);
+    std::string key = FontKey(font->logFont, stockSystem);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        EnsureApplication();
+        it = cache.emplace(key, Build(font->logFont, stockSystem)).first;
+    }
+    return it->second;
+}
+
+QString ToQt(const char* bytes, int count, HFONT font)
+{
+    const RealFont& rf = Realise(font);
+    QString s;
+    s.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        BYTE b = BYTE(bytes[i]);
+        char32_t c;
+        if (rf.oem)
+            c = codepage::FromOem(b);
+        else if (rf.degreeMark && b == 0xF8)
+            c = 0x00B0; // the engine's OEM degrees mark, shown as the degree sign it means
+        else
+            c = codepage::FromAnsi(b);
+        s += QString::fromUcs4(&c, 1);
+    }
+    return s;
+}
+
+QString ToQt(const std::string& bytes, HFONT font) { return ToQt(bytes.data(), int(bytes.size()), font); }
+
+std::string FromQt(const QString& text, HFONT font)
+{
+    bool oem = Realise(font).oem;
+    std::string out;
+    for (char32_t c : text.toUcs4()) {
+        int b = oem ? codepage::ToOem(c) : codepage::ToAnsi(c);
+        out += b < 0 ? '?' : char(b);
+    }
+    return out;
+}
+
+QString AnsiToQt(const std::string& bytes)
+{
+    QString s;
+    for (unsigned char b : bytes) {
+        char32_t c = codepage::FromAnsi(b);
+        s += QString::fromUcs4(&c, 1);
+    }
+    return s;
+}
+
+std::string QtToAnsi(const QString& text)
+{
+    std::string out;
+    for (char32_t c : text.toUcs4()) {
+        int b = codepage::ToAnsi(c);
+        out += b < 0 ? '?' : char(b);
+    }
+    return out;
+}
+
+HDC MakeWindowDC(WindowRec* w, const RECT* clipRect)
+{
+    QtDC* dc;
+    if (w && !w->native) {
+        SyncImage(*w);
+        QRect clip = w->image.rect();
+        if (clipRect)
+            clip &= QRect(QPoint(clipRect->left, clipRect->top), QPoint(clipRect->right - 1, clipRect->bottom - 1));
+        dc = new QtDC(w, &w->image, clip);
+    } else {
+        // Native controls and the screen: a scratch surface that only measures truly.
+        QSize size = w ? QSize(std::max(1, ClientWidth(*w)), std::max(1, ClientHeight(*w))) : QSize(1, 1);
+        dc = new QtDC(w, nullptr, QRect(QPoint(0, 0), size));
+        dc->scratch = QImage(size, QImage::Format_RGB32);
+        dc->image = &dc->scratch;
+    }
+    if (w && w->font && !w->native)
+        dc->font = w->font;
+    if (w && w->native && w->font)
+        dc->font = w->font;
+    return dc;
+}
+
+void FreeWindowDC(HDC dc)
+{
+    auto* q = dynamic_cast<QtDC*>(dc);
+    if (!q)
+        return;
+    q->Finish();
+    delete q;
+}
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+} // namespace plat
+
+COLORREF GetSysColor(int index)
+{
+    switch (index) {
+    case COLOR_SCROLLBAR: return RGB(192, 192, 192);
+    case COLOR_BACKGROUND: return RGB(0, 128, 128);
+    case COLOR_ACTIVECAPTION: return RGB(0, 0, 128);
+    case COLOR_INACTIVECAPTION: return RGB(255, 255, 255);
+    case COLOR_MENU: return RGB(255, 255, 255);
+    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOWFRAME: return RGB(0, 0, 0);
+    case COLOR_MENUTEXT: return RGB(0, 0, 0);
+    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
+    case COLOR_CAPTIONTEXT: return RGB(255, 255, 255);
+    case COLOR_ACTIVEBORDER: return RGB(192, 192, 192);
+    case COLOR_INACTIVEBORDER: return RGB(192, 192, 192);
+    case COLOR_APPWORKSPACE: return RGB(255, 255, 232);
+    case COLOR_HIGHLIGHT: return RGB(0, 0, 128);
+    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
+    case COLOR_BTNFACE: return RGB(192, 192, 192);
+    case COLOR_BTNSHADOW: return RGB(128, 128, 128);
+    case COLOR_GRAYTEXT: return RGB(128, 128, 128);
+    case COLOR_BTNTEXT: return RGB(0, 0, 0);
+    case COLOR_INACTIVECAPTIONTEXT: return RGB(0, 0, 0);
+    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    default: return 0;
+    }
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    auto* q = dynamic_cast<plat::QtDC*>(dc);
+    QImage img = plat::IconImage(icon);
+    if (!q || img.isNull())
+        return FALSE;
+    q->DrawImage(x, y, img);
+    return TRUE;
+}

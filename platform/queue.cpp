@@ -1,0 +1,395 @@
+// The process's message queue: posting, sending, the two ways of taking a message, key
+// translation and dispatch. Qt's native events are processed only from here (GetMessage when
+// it would wait, PeekMessage now and then), so the programs' own loops drive the desktop.
+#include "platform/qtplatform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace plat {
+
+int redelivering = 0;
+DWORD dispatchInput = 0;
+
+QueueState& Queue()
+{
+    static QueueState q;
+    return q;
+}
+
+namespace {
+
+long long NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+DWORD NowMs() { return DWORD(NowNs() / 1000000); }
+
+bool Matches(const MSG& m, HWND hwnd, UINT first, UINT last)
+{
+    if (hwnd && m.hwnd != hwnd)
+        return false;
+    if (first == 0 && last == 0)
+        return true;
+    return m.message >= first && m.message <= last;
+}
+
+// WM_PAINT for the first invalid window that the filter admits.
+bool FindPaint(MSG* msg, HWND hwnd, UINT first, UINT last)
+{
+    QueueState& q = Queue();
+    if (q.paintPending <= 0)
+        return false;
+    if (!(first == 0 && last == 0) && !(WM_PAINT >= first && WM_PAINT <= last))
+        return false;
+    for (HWND h : AllWindows()) {
+        WindowRec* w = Find(h);
+        if (!w || !w->invalid || (hwnd && h != hwnd))
+            continue;
+        // Windows paints a window only when nothing else is queued for it.
+        bool busy = false;
+        for (const MSG& m : q.posted)
+            if (m.hwnd == h) {
+                busy = true;
+                break;
+            }
+        if (busy)
+            continue;
+        *msg = MSG{};
+        msg->hwnd = h;
+        msg->message = WM_PAINT;
+        msg->time = NowMs();
+        return true;
+    }
+    return false;
+}
+
+// One look at the queue: posted messages in order, then the quit message, then paints.
+bool Take(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove)
+{
+    QueueState& q = Queue();
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+        if (!Matches(*it, hwnd, first, last))
+            continue;
+        *msg = *it;
+        if (remove)
+            q.posted.erase(it);
+        q.lastTime = msg->time;
+        return true;
+    }
+    if (q.quitPosted && !hwnd) {
+        *msg = MSG{};
+        msg->message = WM_QUIT;
+        msg->wParam = WPARAM(q.quitCode);
+        msg->time = NowMs();
+        if (remove)
+            q.quitPosted = false;
+        return true;
+    }
+    return FindPaint(msg, hwnd, first, last);
+}
+
+// The readiness report to a parent waiting in WinExec: one byte "R" on the descriptor named
+// by VELDRAM_READY_FD, the first time this process would wait for input.
+void ReportReady()
+{
+    QueueState& q = Queue();
+    if (q.readyReported)
+        return;
+    q.readyReported = true;
+    const char* fdText = std::getenv("VELDRAM_READY_FD");
+    if (!fdText)
+        return;
+    char* end = nullptr;
+    long fd = std::strtol(fdText, &end, 10);
+    unsetenv("VELDRAM_READY_FD");
+    if (end == fdText || *end != '\0' || fd < 0 || fd > 65535)
+        return;
+    if (write(int(fd), "R", 1) < 0) {
+        // The parent has gone; nothing to report to.
+    }
+    close(int(fd));
+}
+
+} // namespace
+
+void PumpQt()
+{
+    Queue().lastPump = NowNs();
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void DropMessagesFor(HWND hwnd)
+{
+    auto& posted = Queue().posted;
+    for (auto it = posted.begin(); it != posted.end();)
+        it = it->hwnd == hwnd ? posted.erase(it) : it + 1;
+}
+
+void Notify(HWND control, UINT code)
+{
+    WindowRec* w = Find(control);
+    if (!w || !w->parent)
+        return;
+    LPARAM lp = LPARAM(MAKELONG(WORD(HandleValue(control)), WORD(code)));
+    if (redelivering)
+        SendMessage(w->parent, WM_COMMAND, WPARAM(w->id), lp);
+    else
+        PostMessage(w->parent, WM_COMMAND, WPARAM(w->id), lp);
+}
+
+namespace {
+constexpr int keyRing = 256;
+KeyInput keys[keyRing];
+DWORD keySerial = 0;
+bool keyDown[256];
+} // namespace
+
+DWORD RememberKey(const KeyInput& k)
+{
+    ++keySerial;
+    if (keySerial == 0)
+        keySerial = 1;
+    keys[keySerial % keyRing] = k;
+    return keySerial;
+}
+
+const KeyInput* RecallKey(DWORD serial)
+{
+    if (serial == 0 || serial > keySerial || keySerial - serial >= keyRing)
+        return nullptr;
+    return &keys[serial % keyRing];
+}
+
+void SetKeyDown(UINT vk, bool down)
+{
+    if (vk < 256)
+        keyDown[vk] = down;
+}
+
+UINT VirtualKeyFromQt(int k)
+{
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return UINT('A' + (k - Qt::Key_A));
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return UINT('0' + (k - Qt::Key_0));
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
+        return VK_F1 + UINT(k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return 0xBD;
+    case Qt::Key_Period: return 0xBE;
+    case Qt::Key_Slash: return 0xBF;
+    case Qt::Key_Comma: return 0xBC;
+    case Qt::Key_Equal: return 0xBB;
+    default: return 0xFF & UINT(k);
+    }
+}
+
+int QtKeyFromVirtual(UINT vk)
+{
+    if (vk >= 'A' && vk <= 'Z')
+        return Qt::Key_A + int(vk - 'A');
+    if (vk >= '0' && vk <= '9')
+        return Qt::Key_0 + int(vk - '0');
+    if (vk >= VK_F1 && vk <= VK_F1 + 11)
+        return Qt::Key_F1 + int(vk - VK_F1);
+    switch (vk) {
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_SHIFT: return Qt::Key_Shift;
+    case VK_CONTROL: return Qt::Key_Control;
+    case VK_MENU: return Qt::Key_Alt;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_END: return Qt::Key_End;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_DELETE: return Qt::Key_Delete;
+    case VK_MULTIPLY: return Qt::Key_Asterisk;
+    case VK_ADD: return Qt::Key_Plus;
+    default: return 0;
+    }
+}
+
+} // namespace plat
+
+using namespace plat;
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (IsRemoteWindow(hwnd))
+        return remotePost ? remotePost(hwnd, message, wParam, lParam) : FALSE;
+    if (hwnd && !Find(hwnd))
+        return FALSE;
+    MSG m;
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count());
+    Queue().posted.push_back(m);
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowRec* w = Find(hwnd);
+    if (!w || !w->proc)
+        return 0;
+    return w->proc(hwnd, message, wParam, lParam);
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last)
+{
+    EnsureApplication();
+    MSG local;
+    if (!msg)
+        msg = &local;
+    for (;;) {
+        if (Take(msg, hwnd, first, last, true))
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        // A Qt pass may produce input; only wait when it produced nothing for us.
+        PumpQt();
+        if (Take(msg, hwnd, first, last, true))
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        ReportReady();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        Queue().lastPump = NowNs();
+    }
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags)
+{
+    MSG local;
+    if (!msg)
+        msg = &local;
+    QueueState& q = Queue();
+    bool remove = (flags & PM_REMOVE) != 0;
+    if (Take(msg, hwnd, first, last, remove))
+        return TRUE;
+    // An empty look stays cheap: Qt's event processing costs microseconds, so it runs only
+    // when a millisecond has passed since the last pass.
+    long long now = NowNs();
+    if (now - q.lastPump < 1000000)
+        return FALSE;
+    PumpQt();
+    return Take(msg, hwnd, first, last, remove) ? TRUE : FALSE;
+}
+
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    std::string bytes;
+    if (const KeyInput* k = RecallKey(msg->input)) {
+        bytes = QtToAnsi(k->text);
+    } else {
+        // A key message made by a program or a test: the plain character of the key.
+        UINT vk = UINT(msg->wParam);
+        bool shift = GetKeyState(VK_SHIFT) < 0;
+        if (vk >= 'A' && vk <= 'Z')
+            bytes = char(shift ? vk : vk - 'A' + 'a');
+        else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE)
+            bytes = char(vk);
+        else if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB)
+            bytes = char(vk);
+        else if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9)
+            bytes = char('0' + (vk - VK_NUMPAD0));
+    }
+    if (bytes.empty())
+        return FALSE;
+    for (unsigned char c : bytes) {
+        MSG m = *msg;
+        m.message = charMessage;
+        m.wParam = c;
+        Queue().posted.push_front(m);
+    }
+    // The characters come next, ahead of anything queued after the key (as in Windows, where
+    // the translated character is the next message taken).
+    if (bytes.size() > 1) {
+        auto& p = Queue().posted;
+        std::reverse(p.begin(), p.begin() + long(bytes.size()));
+    }
+    return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg)
+{
+    if (!msg || !msg->hwnd)
+        return 0;
+    WindowRec* w = Find(msg->hwnd);
+    if (!w || !w->proc)
+        return 0;
+    // The native key travels with the message, so that the default handling can hand it back
+    // to the widget it was taken from.
+    DWORD saved = dispatchInput;
+    dispatchInput = msg->input;
+    LRESULT r = w->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    dispatchInput = saved;
+    return r;
+}
+
+void PostQuitMessage(int exitCode)
+{
+    Queue().quitPosted = true;
+    Queue().quitCode = exitCode;
+}
+
+DWORD GetMessageTime() { return Queue().lastTime; }
+
+int GetKeyState(int vk)
+{
+    if (vk < 0 || vk > 255)
+        return 0;
+    Qt::KeyboardModifiers mods = QGuiApplication::instance() ? QGuiApplication::queryKeyboardModifiers()
+                                                              : Qt::KeyboardModifiers();
+    bool down = keyDown[vk];
+    if (vk == int(VK_SHIFT))
+        down = down || (mods & Qt::ShiftModifier);
+    else if (vk == int(VK_CONTROL))
+        down = down || (mods & Qt::ControlModifier);
+    else if (vk == int(VK_MENU))
+        down = down || (mods & Qt::AltModifier);
+    return down ? -32768 : 0;
+}

@@ -1,0 +1,244 @@
+// What the installer leaves behind: WIN.INI entries, progman.ini's window placement and the
+// Program Manager commands.
+#include "install/groups.h"
+#include "install/setupstate.h"
+#include "install/winini.h"
+#include "platform/profile.h"
+#include "tests/install/dos_fixture.h"
+#include "tests/install/test_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Program Manager as a recording: every call in order.
+struct RecordingProgman : ProgmanConversation {
+    bool HasServer() override { return server; }
+    bool Connect() override
+    {
+        calls.push_back("connect");
+        bool answer = true;
+        if (!connectAnswers.empty()) {
+            answer = connectAnswers.front();
+            connectAnswers.pop_front();
+        }
+        server = answer;
+        return answer;
+    }
+    unsigned Execute(const char* command) override
+    {
+        calls.push_back(command);
+        return 0x8000;
+    }
+    void EnableServer() override { calls.push_back("enable"); }
+    void ForgetServer() override
+    {
+        calls.push_back("forget");
+        server = false;
+    }
+
+    bool server = false;
+    std::deque<bool> connectAnswers;
+    std::vector<std::string> calls;
+};
+
+class Registry : public DosFixture {
+protected:
+    void SetUp() override
+    {
+        DosFixture::SetUp();
+        std::snprintf(DestDir, sizeof DestDir, "C:\\VELDRAM");
+    }
+    void TearDown() override
+    {
+        setup.reset();
+        DosFixture::TearDown();
+    }
+    void Load(const std::string& text) { setup = std::make_unique<CurrentSetup>(text + "\n"); }
+    std::string WinIni(const char* section, const char* key)
+    {
+        char out[256];
+        GetProfileString(section, key, "(missing)", out, sizeof out);
+        return out;
+    }
+    std::string ProgmanWindow()
+    {
+        char out[64];
+        GetPrivateProfileString("Settings", "Window", "(missing)", out, sizeof out, "progman.ini");
+        return out;
+    }
+
+    TestShell shell;
+    std::unique_ptr<CurrentSetup> setup;
+    RecordingProgman progman;
+};
+
+TEST_F(Registry, MainSectionWritesDir)
+{
+    Load("[win.ini.sections]\nmain.section, VELDRAM\n");
+    WriteWinIniSections();
+    EXPECT_EQ(WinIni("VELDRAM", "Dir"), "C:\\VELDRAM");
+}
+
+TEST_F(Registry, CopiedSectionValues)
+{
+    Load("[win.ini.sections]\n"
+         "MAIN.SECTION, VELDRAM\n"
+         "extras, Veldram Extras\n"
+         "absent, Nothing\n"
+         "\n"
+         "[extras]\n"
+         "Mode = \"Scientific 4\"  \n"
+         "Plain = a b\n"
+         "List = a, b\n"
+         "Empty =\n"
+         "NoEquals\n");
+    WriteWinIniSections();
+    EXPECT_EQ(WinIni("VELDRAM", "Dir"), "C:\\VELDRAM");
+    EXPECT_EQ(WinIni("VeldramExtras", "Mode"), "Scientific 4");
+    EXPECT_EQ(WinIni("VeldramExtras", "Plain"), "ab");
+    EXPECT_EQ(WinIni("VeldramExtras", "List"), "a,b");
+    EXPECT_EQ(WinIni("VeldramExtras", "Empty"), "");
+    EXPECT_EQ(WinIni("VeldramExtras", "NoEquals"), "(missing)");
+    char sections[256];
+    GetProfileString("Nothing", nullptr, "", sections, sizeof sections);
+    EXPECT_STREQ(sections, "");
+}
+
+TEST_F(Registry, NoListNothingWritten)
+{
+    Load("[data]\nx=1\n");
+    WriteWinIniSections();
+    EXPECT_EQ(WinIni("VELDRAM", "Dir"), "(missing)");
+}
+
+struct ScreenCase {
+    int width;
+    int height;
+    const char* text;
+};
+
+class Screens : public Registry, public testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(Screens, ProgmanWindowPlacement)
+{
+    shell.screenWidth = GetParam().width;
+    shell.screenHeight = GetParam().height;
+    WriteProgmanWindowSetting();
+    EXPECT_EQ(ProgmanWindow(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Screens,
+                         testing::Values(ScreenCase{640, 480, "64 48 576 384 1"},
+                                         ScreenCase{1024, 768, "102 76 922 616 1"},
+                                         ScreenCase{645, 489, "64 48 581 393 1"}));
+
+const char* kGroups = "[progman.groups]\n"
+                      "Veldram\n"
+                      "Tools, front\n"
+                      "\n"
+                      "[Veldram]\n"
+                      "\"Veldram 1.3\", 1:VELDRAM.EXE\n"
+                      "\"Read Me\", BIN\\NOTEPAD.EXE, C:\\VELDRAM\\README.ICO, 2\n"
+                      "\n"
+                      "[Tools]\n"
+                      "Help, 0:WINHELP.EXE, , 1\n";
+
+TEST_F(Registry, CommandOrderForTwoGroups)
+{
+    Load(kGroups);
+    EXPECT_TRUE(BuildProgmanGroups(progman));
+    const std::vector<std::string> expected = {
+        "connect",
+        "[creategroup(Veldram)]",
+        "[additem(C:\\VELDRAM\\VELDRAM.EXE,\"Veldram 1.3\",,0)]",
+        "[additem(C:\\VELDRAM\\NOTEPAD.EXE,\"Read Me\",C:\\VELDRAM\\README.ICO,2)]",
+        "[creategroup(Tools)]",
+        "[additem(C:\\VELDRAM\\WINHELP.EXE,\"Help\",,1)]",
+        "[showgroup(Veldram,2)]",
+        "[creategroup(Tools)]",
+        "enable",
+        "[exitprogman(1)]",
+        "forget"};
+    EXPECT_EQ(progman.calls, expected);
+    EXPECT_EQ(ProgmanWindow(), "64 48 576 384 1");
+}
+
+TEST_F(Registry, GroupStepShowsItsProgress)
+{
+    Load(kGroups);
+    BuildProgmanGroups(progman);
+    EXPECT_EQ(shell.lines[4001], "Building Program Manager Groups...");
+    EXPECT_EQ(shell.lines[4002], "Tools");
+    EXPECT_EQ(shell.lines[4003], "Help");
+    EXPECT_EQ(shell.bar.range, 2u);
+    EXPECT_EQ(shell.bar.position, 2u);
+    EXPECT_EQ(shell.log.front(), "open");
+    EXPECT_EQ(shell.log.back(), "close");
+}
+
+TEST_F(Registry, TrailingCommaGroupIsShownAndBroughtToTheFront)
+{
+    Load("[progman.groups]\nFirst\nSecond,\nThird, x\n");
+    BuildProgmanGroups(progman);
+    const std::vector<std::string> tail(progman.calls.end() - 6, progman.calls.end());
+    const std::vector<std::string> expected = {"[showgroup(First,2)]", "[showgroup(Second,2)]",
+                                               "[creategroup(Second)]", "enable",
+                                               "[exitprogman(1)]", "forget"};
+    EXPECT_EQ(tail, expected);
+}
+
+TEST_F(Registry, DestDirEndingInABackslash)
+{
+    std::snprintf(DestDir, sizeof DestDir, "C:\\");
+    Load("[progman.groups]\nG\n\n[G]\nCalc, 1:CALC.EXE\n");
+    BuildProgmanGroups(progman);
+    EXPECT_EQ(progman.calls[2], "[additem(C:\\\\CALC.EXE,\"Calc\",,0)]");
+}
+
+TEST_F(Registry, MissingGroupListWritesOnlyTheWindowPlacement)
+{
+    Load("[data]\nx=1\n");
+    EXPECT_FALSE(BuildProgmanGroups(progman));
+    EXPECT_TRUE(progman.calls.empty());
+    EXPECT_TRUE(shell.log.empty());
+    EXPECT_EQ(ProgmanWindow(), "64 48 576 384 1");
+}
+
+TEST_F(Registry, NoProgramManagerSendsNothing)
+{
+    Load(kGroups);
+    progman.connectAnswers = {false, false};
+    EXPECT_TRUE(BuildProgmanGroups(progman));
+    EXPECT_EQ(progman.calls, (std::vector<std::string>{"connect", "connect"}));
+    EXPECT_EQ(shell.log.back(), "close");
+}
+
+TEST_F(Registry, EachGroupTriesToConnectAgain)
+{
+    Load(kGroups);
+    progman.connectAnswers = {false, true};
+    BuildProgmanGroups(progman);
+    const std::vector<std::string> expected = {
+        "connect", "connect", "[creategroup(Tools)]",
+        "[additem(C:\\VELDRAM\\WINHELP.EXE,\"Help\",,1)]",
+        "[showgroup(Veldram,2)]", "[creategroup(Tools)]", "enable", "[exitprogman(1)]", "forget"};
+    EXPECT_EQ(progman.calls, expected);
+}
+
+TEST_F(Registry, CommandTooLongForProgramManagerIsNotSent)
+{
+    const std::string name(120, 'g');
+    Load("[progman.groups]\n" + name + ", x\n\n[" + name + "]\nItem, A.EXE\n");
+    BuildProgmanGroups(progman);
+    const std::vector<std::string> expected = {
+        "connect", "[additem(C:\\VELDRAM\\A.EXE,\"Item\",,0)]", "enable", "[exitprogman(1)]", "forget"};
+    EXPECT_EQ(progman.calls, expected);
+}
+
+} // namespace

@@ -1,0 +1,460 @@
+// The DOS namespace and file services: path mapping, case-insensitive resolution, wildcards,
+// dates, free space, over-long paths, the current directory, OpenFile and the handle calls,
+// atomic saves, short writes, text mode and file search.
+#include "platform/dos.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadHost(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteHost(const std::string& path, const std::string& data)
+{
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+// Each test gets a prefix of its own and starts in its drive C.
+class DosTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/veldram-dos-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        prefix_ = pattern;
+        ::setenv("VELDRAM_PREFIX", prefix_.c_str(), 1);
+        DosResetNamespace();
+        ASSERT_EQ(DosPrefixDirectory(), prefix_);
+        driveC_ = prefix_ + "/drive_c";
+        ASSERT_EQ(DosSetCurrentDirectory("C:\\"), DOS_OK);
+    }
+    void TearDown() override
+    {
+        DosSetWriteLimit(-1);
+        ::chdir("/");
+        std::string command = "rm -rf '" + prefix_ + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string prefix_;
+    std::string driveC_;
+};
+
+// ---- Pure path rules ---------------------------------------------------------------------
+
+TEST(DosPathTest, CombineWithCurrentDirectory)
+{
+    struct Case {
+        const char* current;
+        const char* path;
+        const char* full;
+    } cases[] = {
+        {"C:\\WORK", "FILE.TXT", "C:\\WORK\\FILE.TXT"},
+        {"C:\\WORK", "\\VELDRAM\\X.MAC", "C:\\VELDRAM\\X.MAC"},
+        {"C:\\WORK", "c:/veldram/x.mac", "C:\\veldram\\x.mac"},
+        {"C:\\WORK\\SUB", "..\\OTHER\\.\\F", "C:\\WORK\\OTHER\\F"},
+        {"C:\\", "..\\..\\F", "C:\\F"},
+        {"C:\\WORK", "D:FILE", "D:\\FILE"},
+        {"C:\\WORK", "C:FILE", "C:\\WORK\\FILE"},
+        {"C:\\WORK", "C:\\\\A\\\\B\\", "C:\\A\\B"},
+        {"C:\\WORK", "Z:\\", "Z:\\"},
+    };
+    for (const Case& c : cases) {
+        char out[DOS_MAX_PATH];
+        ASSERT_EQ(DosCombinePath(c.current, c.path, out, sizeof out), DOS_OK) << c.path;
+        EXPECT_STREQ(out, c.full) << c.path;
+    }
+    char out[DOS_MAX_PATH];
+    EXPECT_EQ(DosCombinePath("C:\\", "", out, sizeof out), DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosCombinePath("C:\\", "1:\\X", out, sizeof out), DOS_ERROR_INVALID_DRIVE);
+}
+
+TEST(DosPathTest, OverLongPathIsAnErrorNotACut)
+{
+    std::string longPath = "C:\\" + std::string(130, 'A');
+    char out[DOS_MAX_PATH];
+    std::strcpy(out, "untouched");
+    EXPECT_EQ(DosCombinePath("C:\\", longPath, out, sizeof out), DOS_ERROR_PATH_TOO_LONG);
+    char small[8];
+    EXPECT_EQ(DosCombinePath("C:\\", "C:\\VELDRAM", small, sizeof small), DOS_ERROR_PATH_TOO_LONG);
+    EXPECT_EQ(DosCombinePath("C:\\", "C:\\VELDRA", small, sizeof small + 3), DOS_OK);
+}
+
+TEST(DosPathTest, HostPathsShowThroughTheLongestDriveRoot)
+{
+    DosDriveMap map = ParseDriveMap("[Drives]\r\nC:=/p/drive_c\r\nD=/p/drive_c/data/\r\nZ:=/\r\n");
+    struct Case {
+        const char* host;
+        const char* dos;
+    } cases[] = {
+        {"/p/drive_c", "C:\\"},
+        {"/p/drive_c/VELDRAM/x.mac", "C:\\VELDRAM\\x.mac"},
+        {"/p/drive_c/data/in", "D:\\in"},
+        {"/p/drive_cx", "Z:\\p\\drive_cx"},
+        {"/", "Z:\\"},
+        {"/usr/bin/", "Z:\\usr\\bin"},
+    };
+    for (const Case& c : cases) {
+        char out[DOS_MAX_PATH];
+        ASSERT_EQ(DosPathOfHost(map, c.host, out, sizeof out), DOS_OK) << c.host;
+        EXPECT_STREQ(out, c.dos) << c.host;
+    }
+    char out[DOS_MAX_PATH];
+    DosDriveMap onlyC = ParseDriveMap("[drives]\nc:=/p/drive_c\n");
+    EXPECT_EQ(DosPathOfHost(onlyC, "/etc", out, sizeof out), DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosPathOfHost(map, "/a\\b", out, sizeof out), DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosPathOfHost(map, "/" + std::string(200, 'x'), out, sizeof out), DOS_ERROR_PATH_TOO_LONG);
+}
+
+TEST(DosPathTest, WildcardsFollowEightDotThree)
+{
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.*", "README.TXT", true},   {"*.*", "README", true},      {"*", "README", true},
+        {"*", "README.TXT", false},    {"*.TXT", "readme.txt", true}, {"*.TXT", "README.TX", false},
+        {"A?.TXT", "A.TXT", true},     {"A?.TXT", "AB.TXT", true},   {"A?.TXT", "ABC.TXT", false},
+        {"VELD*.HLP", "VELDRAM.HLP", true}, {"VELD*X.HLP", "VELDRAM.HLP", true}, // text after * is ignored
+        {"*.", "README", true},        {"*.", "README.TXT", false},  {"?????????.*", "ABCDEFGH.X", true},
+        {"README.TXT", "README.TXT", true}, {"*.SY?", "COUNTRY.SY$", true}, {"*.*", "longername.txt", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DosWildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(DosPathTest, EightDotThreeNames)
+{
+    struct Case {
+        const char* name;
+        bool valid;
+    } cases[] = {{"README.TXT", true}, {"A", true},          {"ABCDEFGH.IJK", true}, {"ABCDEFGHI", false},
+                 {"A.ABCD", false},    {"A.B.C", false},      {".PROFILE", false},    {"A B.TXT", false},
+                 {"A.", false},        {"SETUP.SY$", true},   {"A*B", false},         {"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsDosName(c.name), c.valid) << c.name;
+}
+
+TEST(DosPathTest, PackedDatesAndTimesInLocalTime)
+{
+    std::tm tm{};
+    tm.tm_year = 2024 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = 5;
+    tm.tm_hour = 13;
+    tm.tm_min = 45;
+    tm.tm_sec = 31;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    WORD date, time;
+    DosDateTimeFromTime(t, &date, &time);
+    EXPECT_EQ(date, (44 << 9) | (3 << 5) | 5);
+    EXPECT_EQ(time, (13 << 11) | (45 << 5) | 15); // seconds in steps of two
+    EXPECT_EQ(TimeFromDosDateTime(date, time), t - 1);
+
+    DosDateTimeFromTime(0, &date, &time); // 1970: before DOS's epoch
+    EXPECT_EQ(date, (0 << 9) | (1 << 5) | 1);
+    EXPECT_EQ(time, 0);
+    EXPECT_EQ(TimeFromDosDateTime(WORD((44 << 9) | (2 << 5) | 30), 0), -1); // 30 February
+    EXPECT_EQ(TimeFromDosDateTime(WORD((43 << 9) | (2 << 5) | 29), 0), -1); // 2023 is no leap year
+    EXPECT_NE(TimeFromDosDateTime(WORD((44 << 9) | (2 << 5) | 29), 0), -1);
+}
+
+TEST(DosPathTest, FreeSpaceSaturatesAtFourGiB)
+{
+    EXPECT_EQ(DosSaturateBytes(0), 0u);
+    EXPECT_EQ(DosSaturateBytes(0xFFFFFFFFull), 0xFFFFFFFFu);
+    EXPECT_EQ(DosSaturateBytes(0x100000000ull), 0xFFFFFFFFu); // would wrap to 0: a "full" disk
+    EXPECT_EQ(DosSaturateBytes(5ull << 40), 0xFFFFFFFFu);
+}
+
+TEST(DosPathTest, TextModeDecoding)
+{
+    EXPECT_EQ(DosTextModeDecode("a\r\nb\rc\n"), "a\nbc\n");
+    EXPECT_EQ(DosTextModeDecode(std::string("one\r\ntwo\x1a" "three", 14)), "one\ntwo");
+    EXPECT_EQ(DosTextModeDecode(""), "");
+}
+
+// ---- The prefix and resolution -----------------------------------------------------------
+
+TEST_F(DosTest, FirstUseLaysOutThePrefix)
+{
+    std::string drives = ReadHost(prefix_ + "/drives.ini");
+    EXPECT_NE(drives.find("C:=" + driveC_), std::string::npos);
+    EXPECT_NE(drives.find("Z:=/"), std::string::npos);
+    struct stat st;
+    EXPECT_EQ(::stat((driveC_ + "/WINDOWS").c_str(), &st), 0);
+    char windows[DOS_MAX_PATH];
+    EXPECT_EQ(GetWindowsDirectory(windows, sizeof windows), 10u);
+    EXPECT_STREQ(windows, "C:\\WINDOWS");
+    EXPECT_EQ(GetWindowsDirectory(windows, 10), 0u);
+}
+
+TEST_F(DosTest, ComponentsResolveWithoutRegardToCase)
+{
+    ASSERT_EQ(::mkdir((driveC_ + "/Veldram").c_str(), 0777), 0);
+    WriteHost(driveC_ + "/Veldram/readme.txt", "x");
+    std::string host;
+    ASSERT_EQ(DosToHostPath("C:\\VELDRAM\\README.TXT", &host), DOS_OK);
+    EXPECT_EQ(host, driveC_ + "/Veldram/readme.txt");
+    ASSERT_EQ(DosToHostPath("c:\\veldram\\New.Mac", &host), DOS_OK);
+    EXPECT_EQ(host, driveC_ + "/Veldram/New.Mac"); // a new name keeps the case it was given
+    ASSERT_EQ(DosToHostPath("C:\\NEWDIR\\A.TXT", &host), DOS_OK);
+    EXPECT_EQ(host, driveC_ + "/NEWDIR/A.TXT");
+    ASSERT_EQ(DosToHostPath("Z:\\TMP", &host), DOS_OK);
+    EXPECT_EQ(host, "/tmp");
+    EXPECT_EQ(DosToHostPath("Q:\\X", &host), DOS_ERROR_INVALID_DRIVE);
+    EXPECT_EQ(DosToHostPath(("C:\\" + std::string(140, 'B')).c_str(), &host), DOS_ERROR_PATH_TOO_LONG);
+}
+
+TEST_F(DosTest, CurrentDirectoryShowsAsItsDosPath)
+{
+    ASSERT_EQ(::mkdir((driveC_ + "/Work").c_str(), 0777), 0);
+    ASSERT_EQ(DosSetCurrentDirectory("C:\\WORK"), DOS_OK);
+    char cwd[DOS_MAX_PATH];
+    ASSERT_EQ(DosGetCurrentDirectory(cwd, sizeof cwd), DOS_OK);
+    EXPECT_STREQ(cwd, "C:\\Work");
+    EXPECT_EQ(DosGetCurrentDrive(), 3);
+    char small[5];
+    EXPECT_EQ(DosGetCurrentDirectory(small, sizeof small), DOS_ERROR_PATH_TOO_LONG);
+    char full[DOS_MAX_PATH];
+    ASSERT_EQ(DosFullPath("SUB\\F.TXT", full, sizeof full), DOS_OK);
+    EXPECT_STREQ(full, "C:\\Work\\SUB\\F.TXT");
+    ASSERT_EQ(::chdir("/usr"), 0); // outside drive C: it shows through Z:
+    ASSERT_EQ(DosGetCurrentDirectory(cwd, sizeof cwd), DOS_OK);
+    EXPECT_STREQ(cwd, "Z:\\usr");
+    EXPECT_EQ(DosSetCurrentDirectory("C:\\MISSING"), DOS_ERROR_PATH_NOT_FOUND);
+}
+
+TEST_F(DosTest, MakeDirectoryOneLevel)
+{
+    EXPECT_EQ(DosMakeDirectory("C:\\VELDRAM"), DOS_OK);
+    EXPECT_EQ(DosMakeDirectory("C:\\veldram"), DOS_ERROR_ACCESS_DENIED); // exists, whatever its case
+    EXPECT_EQ(DosMakeDirectory("C:\\A\\B"), DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosMakeDirectory("Q:\\A"), DOS_ERROR_INVALID_DRIVE);
+    struct stat st;
+    EXPECT_EQ(::stat((driveC_ + "/VELDRAM").c_str(), &st), 0);
+}
+
+TEST_F(DosTest, FreeBytesOfADrive)
+{
+    DWORD bytes = 0;
+    EXPECT_EQ(DosGetDiskFree(3, &bytes), DOS_OK);
+    EXPECT_GT(bytes, 0u);
+    EXPECT_EQ(DosGetDiskFree(0, &bytes), DOS_OK); // the current drive, C here
+    EXPECT_EQ(DosGetDiskFree(17, &bytes), DOS_ERROR_INVALID_DRIVE); // Q: is not mapped
+    EXPECT_EQ(DosGetDiskFree(27, &bytes), DOS_ERROR_INVALID_DRIVE);
+}
+
+// ---- OpenFile and handles ----------------------------------------------------------------
+
+TEST_F(DosTest, CreateWriteReadAndSeek)
+{
+    OFSTRUCT of;
+    HFILE f = OpenFile("C:\\DATA.BIN", &of, OF_CREATE | OF_WRITE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_STREQ(of.szPathName, "C:\\DATA.BIN");
+    EXPECT_EQ(_lwrite(f, "hello world", 11), 11u);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(_lclose(f), HFILE_ERROR); // closed twice
+    EXPECT_EQ(ReadHost(driveC_ + "/DATA.BIN"), "hello world");
+
+    f = OpenFile("c:\\data.bin", &of, OF_READ);
+    ASSERT_NE(f, HFILE_ERROR);
+    char buf[16] = {};
+    EXPECT_EQ(_lread(f, buf, 5), 5u);
+    EXPECT_STREQ(buf, "hello");
+    EXPECT_EQ(_llseek(f, 0, 2), 11);
+    EXPECT_EQ(_lread(f, buf, 5), 0u);
+    EXPECT_EQ(_llseek(f, 6, 0), 6);
+    EXPECT_EQ(_lread(f, buf, sizeof buf), 5u);
+    EXPECT_EQ(_lwrite(f, "x", 1), HFILE_ERROR_COUNT); // opened for reading only
+    EXPECT_EQ(_lclose(f), 0);
+
+    // OF_CREATE empties an existing file.
+    f = OpenFile("C:\\DATA.BIN", &of, OF_CREATE | OF_WRITE);
+    ASSERT_NE(f, HFILE_ERROR);
+    _lclose(f);
+    EXPECT_EQ(ReadHost(driveC_ + "/DATA.BIN"), "");
+}
+
+TEST_F(DosTest, OpenFailuresCarryDosErrors)
+{
+    OFSTRUCT of;
+    EXPECT_EQ(OpenFile("C:\\NONE.TXT", &of, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, DOS_ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(OpenFile("C:\\NODIR\\NONE.TXT", &of, OF_CREATE | OF_WRITE), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(OpenFile("C:\\WINDOWS", &of, OF_READ), HFILE_ERROR); // a directory is no file
+    EXPECT_EQ(of.nErrCode, DOS_ERROR_ACCESS_DENIED);
+    EXPECT_EQ(OpenFile(("C:\\" + std::string(130, 'L')).c_str(), &of, OF_CREATE | OF_WRITE), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, DOS_ERROR_PATH_TOO_LONG);
+    EXPECT_EQ(_lread(12345, nullptr, 0), HFILE_ERROR_COUNT);
+}
+
+TEST_F(DosTest, BareNamesAreSearchedForInTheUsualPlaces)
+{
+    WriteHost(driveC_ + "/WINDOWS/win.ini", "[x]\n");
+    ASSERT_EQ(::mkdir((driveC_ + "/WORK").c_str(), 0777), 0);
+    ASSERT_EQ(DosSetCurrentDirectory("C:\\WORK"), DOS_OK);
+    OFSTRUCT of;
+    EXPECT_GT(OpenFile("WIN.INI", &of, OF_EXIST), 0);
+    EXPECT_STREQ(of.szPathName, "C:\\WINDOWS\\WIN.INI"); // the name as asked, in its directory
+
+    WriteHost(driveC_ + "/WORK/WIN.INI", "[y]\n"); // the current directory comes first
+    EXPECT_GT(OpenFile("win.ini", &of, OF_EXIST), 0);
+    EXPECT_STREQ(of.szPathName, "C:\\WORK\\win.ini");
+
+    // PATH's directories come last.
+    char dir[] = "/tmp/veldram-path-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    WriteHost(std::string(dir) + "/APPSETUP.INF", "[disks]\n");
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (std::string("/nonexistent:") + dir).c_str(), 1);
+    HFILE f = OpenFile("appsetup.inf", &of, OF_READ);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_NE(f, HFILE_ERROR);
+    std::string expected = "Z:" + std::string(dir) + "/appsetup.inf";
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    EXPECT_EQ(std::string(of.szPathName), expected);
+    _lclose(f);
+    std::system(("rm -rf " + std::string(dir)).c_str());
+
+    EXPECT_EQ(OpenFile("NOWHERE.INF", &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, DOS_ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(DosTest, ShortWritesFromTheWriteLimit)
+{
+    HFILE f = OpenFile("C:\\COPY.DAT", nullptr, OF_CREATE | OF_WRITE);
+    ASSERT_NE(f, HFILE_ERROR);
+    DosSetWriteLimit(6);
+    EXPECT_EQ(_lwrite(f, "1234", 4), 4u);
+    EXPECT_EQ(_lwrite(f, "5678", 4), 2u); // the disk is full after two more
+    EXPECT_EQ(_lwrite(f, "9", 1), 0u);
+    DosSetWriteLimit(-1);
+    _lclose(f);
+    EXPECT_EQ(ReadHost(driveC_ + "/COPY.DAT"), "123456");
+}
+
+TEST_F(DosTest, AtomicSaveReplacesOnlyWhenComplete)
+{
+    WriteHost(driveC_ + "/VELDRAM.MAC", "old content");
+    HFILE f = OpenFile("C:\\VELDRAM.MAC", nullptr, OF_CREATE | OF_WRITE | OF_ATOMIC);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "new ", 4), 4u);
+    EXPECT_EQ(ReadHost(driveC_ + "/VELDRAM.MAC"), "old content"); // nothing visible yet
+    EXPECT_EQ(_lwrite(f, "content", 7), 7u);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(ReadHost(driveC_ + "/VELDRAM.MAC"), "new content");
+
+    // A short write spoils the save: the old file stays.
+    f = OpenFile("C:\\VELDRAM.MAC", nullptr, OF_CREATE | OF_WRITE | OF_ATOMIC);
+    ASSERT_NE(f, HFILE_ERROR);
+    DosSetWriteLimit(3);
+    EXPECT_EQ(_lwrite(f, "broken", 6), 3u);
+    DosSetWriteLimit(-1);
+    EXPECT_EQ(_lwrite(f, "more", 4), 0u);
+    EXPECT_EQ(_lclose(f), HFILE_ERROR);
+    EXPECT_EQ(ReadHost(driveC_ + "/VELDRAM.MAC"), "new content");
+
+    // Abandoning leaves it too, and no temporary file stays behind.
+    f = OpenFile("C:\\VELDRAM.MAC", nullptr, OF_CREATE | OF_WRITE | OF_ATOMIC);
+    _lwrite(f, "x", 1);
+    EXPECT_EQ(DosAbandonFile(f), 0);
+    EXPECT_EQ(ReadHost(driveC_ + "/VELDRAM.MAC"), "new content");
+    EXPECT_EQ(std::system(("test $(ls -A '" + driveC_ + "' | wc -l) -eq 2").c_str()), 0); // WINDOWS, VELDRAM.MAC
+
+    EXPECT_TRUE(DosWriteFileAtomic("C:\\VELDRAM.CFG", "cfg", 3));
+    EXPECT_EQ(ReadHost(driveC_ + "/VELDRAM.CFG"), "cfg");
+    DosSetWriteLimit(1);
+    EXPECT_FALSE(DosWriteFileAtomic("C:\\VELDRAM.CFG", "longer", 6));
+    DosSetWriteLimit(-1);
+    EXPECT_EQ(ReadHost(driveC_ + "/VELDRAM.CFG"), "cfg");
+}
+
+TEST_F(DosTest, TextModeReadsLinesInPieces)
+{
+    WriteHost(driveC_ + "/VELDRAM.CNV", std::string("Inches to cm,  2.54 cm\r\nlonger line here\r\n\r\nx\x1a" "after", 50));
+    HFILE f = DosOpenText("C:\\VELDRAM.CNV");
+    ASSERT_NE(f, HFILE_ERROR);
+    char buf[8];
+    std::vector<std::string> pieces;
+    while (DosReadLine(f, buf, sizeof buf))
+        pieces.emplace_back(buf);
+    _lclose(f);
+    std::vector<std::string> expected = {"Inches ", "to cm, ", " 2.54 c", "m\n", "longer ", "line he",
+                                         "re\n",    "\n",       "x"};
+    EXPECT_EQ(pieces, expected);
+    EXPECT_EQ(DosOpenText("C:\\MISSING.CNV"), HFILE_ERROR);
+}
+
+TEST_F(DosTest, FindFirstAndNext)
+{
+    WriteHost(driveC_ + "/b.dat", "12345");
+    WriteHost(driveC_ + "/A.TXT", "");
+    WriteHost(driveC_ + "/README", "r");
+    WriteHost(driveC_ + "/long-file-name.text", "");
+    WriteHost(driveC_ + "/.hidden", "");
+    WriteHost(driveC_ + "/RO.TXT", "");
+    ::chmod((driveC_ + "/RO.TXT").c_str(), 0444);
+    auto names = [](const char* pattern, unsigned attributes) {
+        std::vector<std::string> out;
+        find_t info;
+        for (unsigned rc = _dos_findfirst(pattern, attributes, &info); rc == 0; rc = _dos_findnext(&info))
+            out.emplace_back(info.name);
+        return out;
+    };
+    const unsigned files = _A_NORMAL | _A_RDONLY | _A_SYSTEM;
+    EXPECT_EQ(names("C:\\*.*", files), (std::vector<std::string>{"A.TXT", "B.DAT", "README", "RO.TXT"}));
+    EXPECT_EQ(names("C:\\*.*", files | _A_SUBDIR),
+              (std::vector<std::string>{"A.TXT", "B.DAT", "README", "RO.TXT", "WINDOWS"}));
+    EXPECT_EQ(names("c:\\*.txt", files), (std::vector<std::string>{"A.TXT", "RO.TXT"}));
+    EXPECT_EQ(names("C:\\*", files), (std::vector<std::string>{"README"}));
+    EXPECT_EQ(names("C:\\B.DAT", files), (std::vector<std::string>{"B.DAT"}));
+
+    find_t info;
+    ASSERT_EQ(_dos_findfirst("C:\\B.*", files, &info), 0u);
+    EXPECT_EQ(info.size, 5u);
+    EXPECT_EQ(info.attrib, _A_NORMAL);
+    EXPECT_EQ(_dos_findnext(&info), unsigned(DOS_ERROR_NO_MORE_FILES));
+    ASSERT_EQ(_dos_findfirst("C:\\RO.TXT", files, &info), 0u);
+    EXPECT_EQ(info.attrib, _A_RDONLY);
+    EXPECT_EQ(_dos_findfirst("C:\\*.XYZ", files, &info), unsigned(DOS_ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(_dos_findfirst("C:\\NODIR\\*.*", files, &info), unsigned(DOS_ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(DosTest, FileDateAndTimeGetAndSet)
+{
+    HFILE f = OpenFile("C:\\STAMP.TXT", nullptr, OF_CREATE | OF_WRITE);
+    ASSERT_NE(f, HFILE_ERROR);
+    _lwrite(f, "x", 1);
+    const unsigned date = (12 << 9) | (6 << 5) | 15, time = (9 << 11) | (30 << 5) | 10; // 1992-06-15 09:30:20
+    EXPECT_EQ(_dos_setftime(f, date, time), 0u);
+    _lclose(f);
+    f = OpenFile("C:\\STAMP.TXT", nullptr, OF_READ);
+    unsigned d = 0, t = 0;
+    EXPECT_EQ(_dos_getftime(f, &d, &t), 0u);
+    EXPECT_EQ(d, date);
+    EXPECT_EQ(t, time);
+    EXPECT_EQ(_dos_setftime(f, (12 << 9) | (13 << 5) | 1, 0), unsigned(DOS_ERROR_INVALID_DATA)); // month 13
+    _lclose(f);
+    EXPECT_EQ(_dos_getftime(f, &d, &t), unsigned(DOS_ERROR_INVALID_HANDLE));
+}
+
+} // namespace
