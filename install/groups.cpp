@@ -18,11 +18,11 @@ constexpr std::size_t kCommandSize = 128;
 constexpr std::size_t kAddItemSize = 200;
 
 // Formats a command into a buffer of Program Manager's size and sends it; a command that does
-// not fit would arrive cut short as a different command, so it is not sent.
-void SendCommand(ProgmanConversation& progman, std::size_t limit, const char* format, ...)
+// not fit would arrive cut short as a different command, so it is not sent (false).
+bool SendCommand(ProgmanConversation& progman, std::size_t limit, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-void SendCommand(ProgmanConversation& progman, std::size_t limit, const char* format, ...)
+bool SendCommand(ProgmanConversation& progman, std::size_t limit, const char* format, ...)
 {
     char command[kAddItemSize];
     va_list args;
@@ -30,8 +30,9 @@ void SendCommand(ProgmanConversation& progman, std::size_t limit, const char* fo
     const int length = std::vsnprintf(command, sizeof command, format, args);
     va_end(args);
     if (length < 0 || std::size_t(length) >= limit)
-        return;
+        return false;
     progman.Execute(command);
+    return true;
 }
 
 void AddItems(ProgmanConversation& progman, const char* group)
@@ -59,8 +60,7 @@ bool OpenProgman(ProgmanConversation& progman, const char* group)
 {
     if (!progman.HasServer() && !progman.Connect())
         return false;
-    SendCommand(progman, kCommandSize, "[creategroup(%s)]", group);
-    return true;
+    return SendCommand(progman, kCommandSize, "[creategroup(%s)]", group);
 }
 
 bool BuildProgmanGroups(ProgmanConversation& progman)

@@ -26,7 +26,7 @@ struct ProgmanConversation {
 };
 
 // Connects when no server is known yet, then creates the group (or brings it to the front).
-// True when there is a server.
+// True when there is a server and the group was created: items added now go into it.
 bool OpenProgman(ProgmanConversation& progman, const char* group);
 
 // Writes Program Manager's window placement, then creates every group of [progman.groups]
@@ -34,5 +34,6 @@ bool OpenProgman(ProgmanConversation& progman, const char* group);
 // group by group; showgroup (as an icon) for each group line without a field 2; creategroup
 // again for the first line that has one (it ends in front); exitprogman. False when
 // [progman.groups] is missing. A command longer than Program Manager's limit (127
-// characters, 199 for additem) is not sent.
+// characters, 199 for additem) is not sent; a group that could not be created gets no items,
+// which would otherwise land in the group before it.
 bool BuildProgmanGroups(ProgmanConversation& progman);

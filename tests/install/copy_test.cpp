@@ -420,6 +420,27 @@ TEST_F(Copy, DiskFreeBytes)
     EXPECT_EQ(DiskFreeBytes(25), 0u);
 }
 
+struct QueryCase {
+    const char* entry;
+    int answer;
+};
+
+class InstallerQuery : public testing::TestWithParam<QueryCase> {};
+
+TEST_P(InstallerQuery, SkipsNamesBeginningWithAStar)
+{
+    std::string entry = GetParam().entry;
+    InstallerNotify installer;
+    EXPECT_EQ(installer.Notify(NOTIFY_QUERY, 0, entry.data()), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InstallerQuery,
+                         testing::Values(QueryCase{"1:*.TXT,\"All texts\",10", 0},
+                                         QueryCase{"1:SUB\\*X.EXE", 0},
+                                         QueryCase{"*.*", 0},
+                                         QueryCase{"1:A*.TXT,\"Some\",10", 1},
+                                         QueryCase{"1:VELDRAM.EXE", 1}));
+
 // ---- The whole copy list through the installer's own callback ----
 
 class CopyList : public Copy {};

@@ -234,10 +234,11 @@ TEST_F(Registry, EachGroupTriesToConnectAgain)
 TEST_F(Registry, CommandTooLongForProgramManagerIsNotSent)
 {
     const std::string name(120, 'g');
-    Load("[progman.groups]\n" + name + ", x\n\n[" + name + "]\nItem, A.EXE\n");
+    Load("[progman.groups]\n" + name + ", x\nShort\n\n[" + name + "]\nItem, A.EXE\n\n[Short]\nS, S.EXE\n");
     BuildProgmanGroups(progman);
     const std::vector<std::string> expected = {
-        "connect", "[additem(C:\\VELDRAM\\A.EXE,\"Item\",,0)]", "enable", "[exitprogman(1)]", "forget"};
+        "connect", "[creategroup(Short)]", "[additem(C:\\VELDRAM\\S.EXE,\"S\",,0)]",
+        "[showgroup(Short,2)]", "enable", "[exitprogman(1)]", "forget"};
     EXPECT_EQ(progman.calls, expected);
 }
 

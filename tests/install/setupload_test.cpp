@@ -65,6 +65,18 @@ TEST_F(Load, SearchesDestDirSystemThenDestDir)
     EXPECT_EQ(Value("data", "from"), "current");
 }
 
+TEST_F(Load, LastAlongThePath)
+{
+    Write("bin/FIND.INF", "[data]\nfrom=path\n");
+    const char* saved = std::getenv("PATH");
+    const std::string path = saved ? saved : "";
+    ::setenv("PATH", ("/nonexistent:" + Host("bin")).c_str(), 1);
+    info = LoadSetupInfo("FIND.INF");
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(Value("data", "from"), "path");
+}
+
 TEST_F(Load, NothingFound)
 {
     EXPECT_EQ(LoadSetupInfo("NOWHERE.INF"), nullptr);

@@ -1,0 +1,113 @@
+// Macro playback speed: a loop of "+ 1 =" and a test of the value against register 00 that
+// jumps back to step 1, so four steps a pass, until the value reaches the register. Painting
+// is off during a run, as it always is; every step includes the player's look at the queue.
+//
+// BM_PlaybackCore looks through a look that finds nothing (the player's own cost with the
+// engine); BM_PlaybackWithQueue, built with the platform's windows, installs the calculator's
+// own macro calls and looks with PeekMessage on a real (offscreen) main window.
+#include "calc/engine/engine.h"
+#include "calc/engine/hooks.h"
+#include "calc/macros/macro_shell.h"
+#include "calc/macros/macro_store.h"
+#include "calc/macros/player.h"
+#include "calc/macros/recorder.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef VELDRAM_BENCH_WITH_WINDOWS
+#include "calc/window/app.h"
+#include "calc/window/window_hooks.h"
+#include "platform/windows.h"
+
+#include <cstdlib>
+#endif
+
+#include <vector>
+
+namespace {
+
+constexpr int PASSES = 250000; // a million steps a playback
+constexpr int STEPS_PER_PASS = 4;
+
+void MakeLoopMacro()
+{
+    ResetEngine();
+    ClearMacros();
+    Hooks().recordKey = RecordMacroKey;
+    Engine().registers[0] = PASSES;
+    std::vector<std::uint8_t> steps{'+', '1', KEY_ENTER, KEY_TEST, COND_LESS, '0', '0', '0', '0', '1'};
+    auto macro = CreateMacro();
+    SetMacroName(*macro, "count");
+    LoadMacroSteps(*macro, steps.data(), int(steps.size()));
+    Macros().slots[0] = std::move(macro);
+}
+
+void RunLoop(benchmark::State& state)
+{
+    long steps = 0;
+    for (auto _ : state) {
+        Engine().displayValue = 0;
+        StartPlayback("count");
+        steps += long(PASSES) * STEPS_PER_PASS;
+        if (Engine().displayValue != PASSES)
+            state.SkipWithError("the loop did not count to its end");
+    }
+    state.counters["steps_per_second"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+}
+
+void BM_PlaybackCore(benchmark::State& state)
+{
+    MakeLoopMacro();
+    Shell() = MacroShell{};
+    Shell().stopRequested = [] { return 0; };
+    RunLoop(state);
+}
+BENCHMARK(BM_PlaybackCore)->Unit(benchmark::kMillisecond);
+
+#ifdef VELDRAM_BENCH_WITH_WINDOWS
+LRESULT PlainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HWND MakeMainWindow()
+{
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlainWindowProc;
+    wc.lpszClassName = "PlaybackBench";
+    RegisterClass(&wc);
+    return CreateWindow("PlaybackBench", "Playback", WS_OVERLAPPEDWINDOW, 0, 0, 332, 283, nullptr, nullptr, nullptr,
+                        nullptr);
+}
+
+void BM_PlaybackWithQueue(benchmark::State& state)
+{
+    static HWND window = MakeMainWindow();
+    App().mainWindow = window;
+    MakeLoopMacro();
+    Shell() = MacroShell{};
+    InstallMacroHooks();
+    RunLoop(state);
+
+    // Escape posted before a run stops it at its first look: no step runs.
+    Engine().displayValue = 0;
+    PostMessage(window, WM_CHAR, 27, 0);
+    StartPlayback("count");
+    if (Engine().displayValue != 0)
+        state.SkipWithError("a posted Escape did not stop the run before its first step");
+}
+BENCHMARK(BM_PlaybackWithQueue)->Unit(benchmark::kMillisecond);
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef VELDRAM_BENCH_WITH_WINDOWS
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#endif
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,148 @@
+// Cold start of the calculator as a whole process under X: from starting the program to its
+// main window being on the display, and the resident memory it then holds. Needs DISPLAY
+// (an Xvfb server will do); the program runs with QT_QPA_PLATFORM=xcb on a prefix of its own.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, got);
+        pclose(pipe);
+    }
+    return out;
+}
+
+const fs::path& Prefix()
+{
+    static const fs::path prefix = [] {
+        const fs::path p = fs::temp_directory_path() / ("veldram-bench-" + std::to_string(getpid()));
+        const std::string layout = "VELDRAM_PREFIX='" + p.string() + "' '" VELDRAM_SOURCE_DIR
+                                   "/scripts/layout-prefix.sh' '" VELDRAM_BINARY_DIR "' >/dev/null";
+        if (std::system(layout.c_str()) != 0)
+            return fs::path();
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(Prefix(), ignored);
+        });
+        return p;
+    }();
+    return prefix;
+}
+
+pid_t Launch()
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("VELDRAM_PREFIX=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("VELDRAM_PREFIX=" + Prefix().string());
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string exe = VELDRAM_EXE;
+    char* argv[] = {exe.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        return -1;
+    return pid;
+}
+
+// Resident memory of a process in kilobytes (VmRSS), 0 when unreadable.
+long ResidentKilobytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+void Stop(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 250; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+}
+
+void BM_ColdStartToWindow(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("DISPLAY is not set: run under an X server (Xvfb)");
+        return;
+    }
+    if (Prefix().empty()) {
+        state.SkipWithError("the prefix could not be laid out: build veldram first");
+        return;
+    }
+    long residentKb = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = Launch();
+        if (pid < 0) {
+            state.SkipWithError("veldram could not be started");
+            return;
+        }
+        // xdotool's own --sync waits in half-second steps; a tight loop of single searches
+        // sees the window within a few milliseconds of its mapping.
+        const std::string search = "xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                                   " --name '^Veldram 1.3$' 2>/dev/null";
+        bool shown = false;
+        while (!shown && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+            shown = !Output(search).empty();
+        const auto end = std::chrono::steady_clock::now();
+        if (!shown) {
+            Stop(pid);
+            state.SkipWithError("the window did not appear");
+            return;
+        }
+        // Then wait until the started process is idle: its resident memory is that of a
+        // calculator ready for input.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        residentKb = ResidentKilobytes(pid);
+        Stop(pid);
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["resident_MB"] = double(residentKb) / 1024.0;
+}
+
+BENCHMARK(BM_ColdStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+BENCHMARK_MAIN();

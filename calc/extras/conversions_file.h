@@ -1,0 +1,34 @@
+// Reading the conversions file, installDir + "\VELDRAM.CNV", line by line in text mode.
+//
+// The file is read afresh by every call (the user may edit it while the calculator runs) and
+// never written. A file that cannot be opened, and an installation directory too long for
+// the 79-character path, read as a file without lines: no message, no error.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The list reads line pieces of at most 127 characters, the lookup pieces of at most 79; a
+// longer line comes in several pieces, each counting as a line of its own.
+inline constexpr int CONVERSION_LIST_PIECE = 127;
+inline constexpr int CONVERSION_LOOKUP_PIECE = 79;
+
+// The longest path of the file, in characters.
+inline constexpr std::size_t CONVERSIONS_PATH_MAX = 79;
+
+// installDir + "\VELDRAM.CNV", or an empty text when that is longer than 79 characters.
+std::string ConversionsFilePath(const char* installDir);
+
+// The names of the lines, in file order (duplicates and the line feed of a line without a
+// comma included), at most limit of them: the reading stops there.
+std::vector<std::string> ReadConversionNames(const char* installDir, std::size_t limit);
+
+struct ConversionFound {
+    bool found = false;
+    long double factor = 0; // 0 when not found, or when the line has no comma or number
+    std::string rest;       // empty when not found, or when the line has no comma
+};
+
+// The first line whose name equals name exactly.
+ConversionFound FindConversion(const char* installDir, std::string_view name);

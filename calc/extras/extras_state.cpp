@@ -1,0 +1,6 @@
+#include "calc/extras/extras_state.h"
+
+ExtrasState& Extras() {
+    static ExtrasState state;
+    return state;
+}

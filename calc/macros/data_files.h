@@ -1,0 +1,16 @@
+// The calculator's two binary data files, VELDRAM.MAC and VELDRAM.CFG, read and written whole
+// through the DOS file services. The window's shell calls compose the paths in the
+// installation directory and come here.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Replaces the file with `bytes`: written to a temporary file in the same directory and
+// renamed over the old one, so a full disk or a crash during the save leaves the old file as
+// it was. Returns 1 when the new content is in place.
+int WriteDataFile(const char* dosPath, const std::string& bytes);
+
+// Reads the file's first `maxBytes` bytes (every byte a reader can use; the rest is never
+// looked at). Returns 0 when it does not exist or cannot be read.
+int ReadDataFile(const char* dosPath, std::string& bytes, std::size_t maxBytes);

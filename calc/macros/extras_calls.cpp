@@ -1,0 +1,7 @@
+#include "calc/macros/extras_calls.h"
+
+MacroExtrasCalls& ExtrasCalls()
+{
+    static MacroExtrasCalls calls;
+    return calls;
+}

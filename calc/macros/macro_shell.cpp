@@ -1,0 +1,7 @@
+#include "calc/macros/macro_shell.h"
+
+MacroShell& Shell()
+{
+    static MacroShell shell;
+    return shell;
+}

@@ -1,0 +1,49 @@
+// What the macro subsystem asks of the window around it: the keypad's macro keys, the Macro
+// menu, the message line, the out-of-memory message, the player's look at the message queue
+// and the data files of the installation directory.
+//
+// The recorder, the player and the file code call only these (and the engine), so they run
+// and are tested with no window system. InstallMacroHooks (macro_window.cpp, full build) fills
+// them with the platform's calls; tests fill them with fakes. A call left empty does nothing
+// (stopRequested then never stops, loadFile finds no file). All are called on the message-loop
+// thread; none of them may dispatch a message to a window procedure of the program.
+#pragma once
+
+#include <string>
+
+// Commands of the Macro menu that recording and playback enable, gray and rename.
+inline constexpr int CMD_RECORD = 407;
+inline constexpr int CMD_STOP = 408;
+inline constexpr int CMD_PLAY = 409;
+inline constexpr int CMD_DELETE = 415;
+inline constexpr int CMD_VIEW = 416;
+inline constexpr int CMD_ASSIGN = 421;
+
+struct MacroShell {
+    // EnableKeypadKey for each macro key 139 to 145 with the flag.
+    void (*enableMacroKeys)(int enable) = nullptr;
+    // RefreshKeypad with the flag (the recorder passes the current display mode).
+    void (*refreshKeypad)(int enable) = nullptr;
+    // The caption of macro key index 0 (A) to 6 (G) into its keypad entry and onto its button.
+    void (*setMacroKeyCaption)(int index, const char* caption) = nullptr;
+    // EnableMenuItem by command: enabled, or grayed when enable is 0.
+    void (*enableMenuItem)(int command, int enable) = nullptr;
+    // ModifyMenu by command: the item's new text, the command id kept.
+    void (*setMenuItemText)(int command, const char* text) = nullptr;
+    // Enables the message line and gives it the focus (1), or disables it (0).
+    void (*enableMessageLine)(int enable) = nullptr;
+    // The message box "Insufficient memory", caption "WARNING", stop icon.
+    void (*showOutOfMemory)() = nullptr;
+    // The player's look between two steps: takes at most one waiting message for the main
+    // window from the queue, translates it and discards it. Returns non-zero when it was the
+    // character Escape or the command CMD_STOP. Must be cheap: it runs once per step.
+    int (*stopRequested)() = nullptr;
+    // Replaces the installation directory's file `fileName` ("\VELDRAM.MAC") with `bytes`
+    // as a whole: the old file stays as it was when the new one cannot be written entirely.
+    void (*saveFile)(const char* fileName, const std::string& bytes) = nullptr;
+    // Reads the whole file; returns 0 when it does not exist or cannot be read.
+    int (*loadFile)(const char* fileName, std::string& bytes) = nullptr;
+};
+
+// The one set of window calls of the macro subsystem.
+MacroShell& Shell();

@@ -1,0 +1,126 @@
+// The macro subsystem's place in the calculator: InstallMacroHooks fills the engine's and the
+// main window's call-outs with the recorder, the player, the files and the dialogs, and the
+// macro shell with the platform's calls on the main window, its menu, keypad and message line.
+#include "calc/engine/hooks.h"
+#include "calc/macros/data_files.h"
+#include "calc/macros/macro_dialogs.h"
+#include "calc/macros/macro_file.h"
+#include "calc/macros/macro_keys.h"
+#include "calc/macros/macro_shell.h"
+#include "calc/macros/player.h"
+#include "calc/macros/recorder.h"
+#include "calc/window/app.h"
+#include "calc/window/dialogs/dialogs.h"
+#include "calc/window/keypad.h"
+#include "calc/window/window_hooks.h"
+
+#ifdef VELDRAM_HAVE_PRINT_LISTING
+#include "calc/macros/print_listing.h"
+#endif
+
+namespace {
+
+// Reads stop at what a reader can use: 100 records of the largest size, or the whole
+// configuration file.
+constexpr std::size_t MAX_MACRO_FILE = 15 + MACRO_SLOTS * (48 + 2 + 65535);
+
+void EnableMacroKeys(int enable)
+{
+    for (int key = KEY_MACRO_A; key <= KEY_MACRO_G; ++key)
+        EnableKeypadKey(std::uint8_t(key), enable);
+}
+
+void EnableMacroMenuItem(int command, int enable)
+{
+    EnableMenuItem(App().menu, UINT(command), MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+}
+
+void SetMacroMenuItemText(int command, const char* text)
+{
+    ModifyMenu(App().menu, UINT(command), MF_BYCOMMAND | MF_STRING, UINT(command), text);
+}
+
+void EnableMessageLine(int enable)
+{
+    EnableWindow(App().messageLine, enable);
+    if (enable)
+        SetFocus(App().messageLine);
+}
+
+void ShowOutOfMemory()
+{
+    ShowMessageBox(App().mainWindow, "Insufficient memory", "WARNING", MB_OK | MB_ICONSTOP);
+}
+
+// One look at the main window's messages between two steps. Messages for other windows stay
+// queued; the one taken is discarded, so no window procedure runs during a playback.
+int StopRequested()
+{
+    MSG msg;
+    if (!PeekMessage(&msg, App().mainWindow, 0, 0, PM_REMOVE))
+        return 0;
+    TranslateMessage(&msg);
+    if (msg.message == WM_CHAR)
+        return msg.wParam == 27;
+    return msg.message == WM_COMMAND && GET_WM_COMMAND_ID(msg.wParam, msg.lParam) == CMD_STOP;
+}
+
+void SaveInstallFile(const char* fileName, const std::string& bytes)
+{
+    WriteDataFile(InstallPath(fileName), bytes);
+}
+
+int LoadInstallFile(const char* fileName, std::string& bytes)
+{
+    return ReadDataFile(InstallPath(fileName), bytes, MAX_MACRO_FILE);
+}
+
+void SetKeyCaption(int index, const char* caption)
+{
+    SetMacroKeyCaption(index, caption);
+}
+
+} // namespace
+
+void InstallMacroHooks()
+{
+    EngineHooks& engine = Hooks();
+    engine.recordKey = RecordMacroKey;
+    engine.beginMessageEntry = BeginMessageEntry;
+    engine.buildConditional = BuildConditional;
+    engine.playMacroKey = PlayMacroKey;
+
+    WindowHooks& window = WindowCalls();
+    window.clearMacroSlots = ClearMacros;
+    window.readConfiguration = ReadConfiguration;
+    window.loadMacros = LoadMacroFile;
+    window.saveMacros = SaveMacroFile;
+    window.saveConfiguration = WriteConfiguration;
+    window.freeMacros = ClearMacros;
+    window.startRecording = RecordCommand;
+    window.stopRecording = StopRecording;
+    window.playMacro = PlayCommand;
+    window.assignMacro = AssignCommand;
+    window.viewMacro = ViewCommand;
+    window.deleteMacro = DeleteCommand;
+    window.stopPlayback = EndPlayback;
+    window.resumeMacro = ResumePlayback;
+    window.finishMessageEntry = [](char* text) { FinishMessageEntry(text); };
+    window.macroKeyCaption = [](int index) -> const char* { return MacroKeys()[index].caption; };
+
+    MacroShell& shell = Shell();
+    shell.enableMacroKeys = EnableMacroKeys;
+    shell.refreshKeypad = RefreshKeypad;
+    shell.setMacroKeyCaption = SetKeyCaption;
+    shell.enableMenuItem = EnableMacroMenuItem;
+    shell.setMenuItemText = SetMacroMenuItemText;
+    shell.enableMessageLine = EnableMessageLine;
+    shell.showOutOfMemory = ShowOutOfMemory;
+    shell.stopRequested = StopRequested;
+    shell.saveFile = SaveInstallFile;
+    shell.loadFile = LoadInstallFile;
+
+#ifdef VELDRAM_HAVE_PRINT_LISTING
+    PrintMacroListing() = PrintMacro;
+#endif
+}

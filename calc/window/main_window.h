@@ -1,0 +1,31 @@
+// The main window procedure of the calculator (class "CalcClass") and the About dialog.
+//
+// Owns the drawing objects of the display panel (handed to the engine's PanelObjects) from
+// window creation to destruction; every key it takes reaches the engine through
+// DispatchWithContext.
+#pragma once
+
+#include "platform/windows.h"
+
+#include <cstdint>
+
+LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL About(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Holds a drawing context of the main window as the engine's display context for its
+// lifetime, unless one is held already (an outer holder, or a paint in progress). Whoever
+// calls into the engine from outside MainWndProc (a modeless dialog showing a value, the
+// player resuming a macro) holds one for the call.
+class HeldDisplayContext {
+public:
+    HeldDisplayContext();
+    ~HeldDisplayContext();
+    HeldDisplayContext(const HeldDisplayContext&) = delete;
+    HeldDisplayContext& operator=(const HeldDisplayContext&) = delete;
+
+private:
+    HDC obtained_ = nullptr;
+};
+
+// Hands one key to DispatchKey with the display context held.
+void DispatchWithContext(std::uint8_t key);

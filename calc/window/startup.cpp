@@ -1,0 +1,184 @@
+#include "calc/window/startup.h"
+
+#include "calc/engine/engine.h"
+#include "calc/engine/hooks.h"
+#include "calc/window/app.h"
+#include "calc/window/checksum.h"
+#include "calc/window/dialogs/dialogs.h"
+#include "calc/window/keypad.h"
+#include "calc/window/main_window.h"
+#include "calc/window/shipped_checksums.h"
+#include "calc/window/window_hooks.h"
+#include "platform/dos.h"
+#include "platform/profile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The installation directory's limit; every file name appended to it still fits a DOS path.
+constexpr std::size_t kMaxInstallDir = INSTALL_DIR_SIZE - 1;
+
+void CheckModeMenu(std::uint8_t mode)
+{
+    for (int i = 0; i < 6; ++i)
+        CheckMenuItem(App().menu, UINT(401 + i), MF_BYCOMMAND | ((mode == (1 << i)) ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void SetMessageText(const char* text)
+{
+    Edit_SetText(App().messageLine, text);
+}
+
+void Beep()
+{
+    MessageBeep(0);
+}
+
+void InstallEngineHooks()
+{
+    EngineHooks& hooks = Hooks();
+    hooks.updateKeypadCell = UpdateKeypadCell;
+    hooks.checkModeMenu = CheckModeMenu;
+    hooks.setMessageText = SetMessageText;
+    hooks.beep = Beep;
+}
+
+// Step 1 of start-up. The profile is read with room to spare, so a directory too long for the
+// program's paths is told to the user instead of being cut to some other directory.
+bool ReadInstallDir()
+{
+    char dir[256] = {};
+    GetProfileString("VELDRAM", "Dir", "C:\\VELDRAM", dir, sizeof dir);
+    if (std::strlen(dir) > kMaxInstallDir) {
+        ShowMessageBox(nullptr,
+                       "The installation directory in WIN.INI ([VELDRAM] Dir) is too long.  "
+                       "It may have at most 79 characters.",
+                       "Veldram 1.3", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    std::strcpy(App().installDir, dir);
+    return true;
+}
+
+bool CheckFile(const char* fileName, std::int32_t expected, const char* failureText)
+{
+    if (FileChecksum(InstallPath(fileName)) == expected)
+        return true;
+    ShowMessageBox(nullptr, failureText, "INTEGRITY ERROR", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+} // namespace
+
+AppState& App()
+{
+    static AppState state;
+    return state;
+}
+
+WindowHooks& WindowCalls()
+{
+    static WindowHooks hooks;
+    return hooks;
+}
+
+const char* InstallPath(const char* fileName)
+{
+    std::snprintf(App().pathBuffer, sizeof App().pathBuffer, "%s%s", App().installDir, fileName);
+    return App().pathBuffer;
+}
+
+std::int32_t FileChecksum(const char* path)
+{
+    std::string host;
+    if (DosToHostPath(path, &host) != DOS_OK)
+        return 0;
+    return ChecksumHostFile(host.c_str());
+}
+
+ATOM RegisterCalcClass(HINSTANCE instance)
+{
+    GlobalCompact(DWORD(-1));
+    WNDCLASS wc = {};
+    wc.style = 0;
+    wc.lpfnWndProc = MainWndProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIcon(instance, "VeldramIcon");
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszMenuName = "VeldramMenu";
+    wc.lpszClassName = "CalcClass";
+    return RegisterClass(&wc);
+}
+
+int InitCalculator(HINSTANCE instance, int showCommand)
+{
+    if (!ReadInstallDir())
+        return 0;
+    if (!CheckFile("\\README.TXT", kReadmeChecksum, "Incorrect checksum in README.TXT.  Replace with original file."))
+        return 0;
+    if (!CheckFile("\\REGISTER.HLP", kRegisterChecksum,
+                   "Incorrect checksum in REGISTER.HLP.  Replace with original file."))
+        return 0;
+    App().instance = instance;
+    InstallEngineHooks();
+
+    HWND window = CreateWindow("CalcClass", "Veldram 1.3", WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
+                               CW_USEDEFAULT, 332, 283, nullptr, nullptr, instance, nullptr);
+    if (!window)
+        return 0;
+    App().mainWindow = window;
+
+    // The keypad hangs below a layout rectangle one display height under the top; the
+    // display area proper is computed afterwards and kept for the rest of the run.
+    EngineState& engine = Engine();
+    const int q = (engine.charHeight * 5) / 4;
+    RECT client;
+    GetClientRect(window, &client);
+    RECT layout = client;
+    layout.left += 10;
+    layout.right -= 10;
+    layout.top += q + 10;
+    layout.bottom = layout.top + q + 2;
+    engine.displayRect = layout;
+    CreateKeypad(instance, window, layout.bottom, App().keypadFont);
+    RefreshKeypad(1);
+
+    RECT display = client;
+    display.left += 14;
+    display.right -= 15;
+    display.top += 36;
+    display.bottom = display.top + q + 2;
+    engine.displayRect = display;
+
+    App().messageLine = CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE | WS_DISABLED | ES_MULTILINE | ES_AUTOVSCROLL,
+                                     display.left, 11, display.right - display.left, engine.charHeight, window,
+                                     ControlId(MESSAGE_LINE_ID), instance, nullptr);
+
+    if (WindowCalls().readConfiguration)
+        WindowCalls().readConfiguration();
+    ShowWindow(window, showCommand);
+    UpdateWindow(window);
+    if (WindowCalls().loadMacros)
+        WindowCalls().loadMacros();
+    return 1;
+}
+
+int RunMessageLoop()
+{
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        if (App().conversionsDialog && IsDialogMessage(App().conversionsDialog, &msg))
+            continue;
+        if (App().konstantsDialog && IsDialogMessage(App().konstantsDialog, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return int(msg.wParam);
+}

@@ -1,0 +1,127 @@
+#include "calc/window/window_text.h"
+
+#include "calc/engine/engine.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::uint8_t TranslateTypedChar(unsigned char c)
+{
+    switch (c) {
+    case 13:
+    case '=':
+        return KEY_ENTER;
+    case '[':
+    case '{':
+        return '(';
+    case ']':
+    case '}':
+        return ')';
+    case '^':
+        return KEY_POWER;
+    default:
+        break;
+    }
+    if ((c >= '(' && c <= '+') || (c >= '-' && c <= '/') || (c >= '0' && c <= '9'))
+        return c;
+    return 0;
+}
+
+namespace {
+
+// The low 16 bits of x truncated toward zero. Taken with fmod so that every finite value,
+// however large, has its exact pattern; a value that is not finite has none and counts as 0.
+std::uint16_t Low16Bits(long double x)
+{
+    if (!std::isfinite(x))
+        return 0;
+    long double r = std::fmod(std::trunc(x), 65536.0L);
+    if (r < 0)
+        r += 65536.0L;
+    return static_cast<std::uint16_t>(r);
+}
+
+// The display's split of x into a mantissa and a decimal exponent (x = m × 10^k): k is the
+// decimal logarithm of x's binary exponent, rounded down, so m lies between 0.5 and 10.
+// FIXME: the engine's formatter makes the same split; use its function once it exports one.
+long double SplitMantissa(long double x, int& k)
+{
+    int e = 0;
+    std::frexp(x, &e);
+    k = int(std::floor(e * std::log10(2.0L)));
+    return x / std::pow(10.0L, k);
+}
+
+std::string IntegerCopyText(long double x, int base)
+{
+    const std::uint16_t bits = Low16Bits(x);
+    char text[24];
+    if (base == 10) {
+        std::snprintf(text, sizeof text, "%d", int(static_cast<std::int16_t>(bits)));
+        return text;
+    }
+    if (base == 8) {
+        std::snprintf(text, sizeof text, "%o", unsigned(bits));
+        return text;
+    }
+    if (base == 16) {
+        std::snprintf(text, sizeof text, "%x", unsigned(bits));
+        return text;
+    }
+    std::string binary;
+    for (int bit = 15; bit >= 0; --bit) {
+        if (bits & (1u << bit))
+            binary += '1';
+        else if (!binary.empty())
+            binary += '0';
+    }
+    return binary.empty() ? "0" : binary;
+}
+
+} // namespace
+
+std::string FormatCopyText(long double x, std::uint8_t mode, int decimals)
+{
+    std::string text;
+    switch (mode) {
+    case MODE_BINARY: text = IntegerCopyText(x, 2); break;
+    case MODE_OCTAL: text = IntegerCopyText(x, 8); break;
+    case MODE_DECIMAL: text = IntegerCopyText(x, 10); break;
+    case MODE_HEX: text = IntegerCopyText(x, 16); break;
+    default: {
+        char format[16];
+        char buffer[128];
+        const bool fixed = mode == MODE_SCIENTIFIC && x >= -1e18L && x <= 1e18L &&
+                           (x <= -1e-5L || x >= 1e-5L || x == 0);
+        if (fixed) {
+            std::snprintf(format, sizeof format, "%%-19.%dLf", decimals);
+            std::snprintf(buffer, sizeof buffer, format, x);
+        } else {
+            int exponent = 0;
+            const long double mantissa = SplitMantissa(x, exponent);
+            std::snprintf(format, sizeof format, "%%-19.%dLfe%%d", decimals);
+            std::snprintf(buffer, sizeof buffer, format, mantissa, exponent);
+        }
+        text = buffer;
+        break;
+    }
+    }
+    std::string copy;
+    for (char c : text) {
+        if (c != ' ')
+            copy += c;
+    }
+    return copy;
+}
+
+void StripLineBreaks(char* text)
+{
+    if (!text)
+        return;
+    char* out = text;
+    for (const char* in = text; *in; ++in) {
+        if (*in != '\r' && *in != '\n')
+            *out++ = *in;
+    }
+    *out = '\0';
+}

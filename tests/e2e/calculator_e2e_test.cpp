@@ -1,0 +1,176 @@
+// The calculator as a person uses it: keys, clicks, menus and the clipboard under X.
+#include "calculator_session.h"
+
+#include <fstream>
+
+namespace e2e {
+namespace {
+
+// Keypad cells in client coordinates: 36 × 21 buttons at a pitch of 39 × 24.
+struct Grid {
+    int left = 10;
+    int top = 0; // the first row's top, found from the screenshot
+    int CenterX(int column) const { return left + 39 * column + 18; }
+    int CenterY(int row) const { return top + 24 * row + 10; }
+};
+
+class Calculator : public CalculatorSession {
+protected:
+    // Finds the client origin and the keypad's first row from a screenshot.
+    bool Locate(Grid& grid)
+    {
+        const Image image = Screenshot();
+        if (!LocateClient(image))
+            return false;
+        // Below the panel the window background is white until the first button row.
+        const int x = clientX + grid.CenterX(0);
+        for (int y = clientY + 65; y < image.height; ++y) {
+            if (!image.IsWhite(x, y)) {
+                grid.top = y - clientY;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void ClickKey(const Grid& grid, int column, int row) { ClickClient(grid.CenterX(column), grid.CenterY(row)); }
+};
+
+TEST_F(Calculator, TypedProductIsCopied)
+{
+    ASSERT_TRUE(StartCalculator());
+    Type("7*6=");
+    Keys("alt+e c");
+    EXPECT_EQ(Clipboard(), "42.0000");
+}
+
+TEST_F(Calculator, SineOfThirtyByClick)
+{
+    ASSERT_TRUE(StartCalculator());
+    Grid grid;
+    ASSERT_TRUE(Locate(grid));
+    Type("30");
+    ClickKey(grid, 2, 2); // sin
+    Keys("alt+e c");
+    EXPECT_EQ(Clipboard(), "0.5000");
+}
+
+TEST_F(Calculator, HexModeKeys)
+{
+    ASSERT_TRUE(StartCalculator());
+    Grid grid;
+    ASSERT_TRUE(Locate(grid));
+    Keys("alt+v h");
+    ClickKey(grid, 7, 2); // f
+    ClickKey(grid, 7, 2); // f
+    Keys("alt+e c");
+    EXPECT_EQ(Clipboard(), "ff");
+    ClickKey(grid, 5, 4); // +
+    ClickKey(grid, 2, 5); // 1
+    ClickKey(grid, 7, 6); // =
+    Keys("alt+e c");
+    EXPECT_EQ(Clipboard(), "100");
+}
+
+TEST_F(Calculator, WindowAtStartHasItsLayout)
+{
+    ASSERT_TRUE(StartCalculator());
+    const Image image = Screenshot();
+    ASSERT_TRUE(LocateClient(image));
+    auto at = [&](int x, int y) { return std::make_pair(clientX + x, clientY + y); };
+    auto is = [&](int x, int y, int r, int g, int b) {
+        const auto [px, py] = at(x, y);
+        return image.Is(px, py, r, g, b);
+    };
+    // The sunken panel: dark grey top and left, white bottom and right, light grey face.
+    EXPECT_TRUE(is(10, 30, 90, 90, 90));
+    EXPECT_TRUE(is(200, 7, 90, 90, 90));
+    EXPECT_TRUE(is(317, 30, 255, 255, 255));
+    EXPECT_TRUE(is(200, 63, 255, 255, 255));
+    EXPECT_TRUE(is(12, 40, 192, 192, 192));
+    // The black display with the value in green at its right.
+    EXPECT_TRUE(is(20, 60, 0, 0, 0) || is(20, 55, 0, 0, 0));
+    bool green = false;
+    for (int y = 36; y < 64 && !green; ++y) {
+        for (int x = 200; x < 316 && !green; ++x)
+            green = is(x, y, 0, 255, 0);
+    }
+    EXPECT_TRUE(green) << "0.0000 in green";
+
+    // The 8 × 7 grid: along the first column and the first row, runs of button face
+    // separated by white gaps.
+    Grid grid;
+    const int x0 = clientX + grid.CenterX(0);
+    std::vector<std::pair<int, int>> rows; // top, height
+    for (int y = clientY + 65; y < image.height; ++y) {
+        if (image.IsWhite(x0, y))
+            continue;
+        int end = y;
+        while (end < image.height && !image.IsWhite(x0, end))
+            ++end;
+        rows.push_back({y - clientY, end - y});
+        y = end;
+    }
+    ASSERT_EQ(rows.size(), 7u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_NEAR(rows[i].second, 21, 1) << "row " << i;
+        if (i) {
+            EXPECT_EQ(rows[i].first - rows[i - 1].first, 24);
+        }
+    }
+    const int y0 = clientY + rows[0].first + 10;
+    std::vector<std::pair<int, int>> columns; // left, width
+    for (int x = clientX + 1; x < image.width; ++x) {
+        if (image.IsWhite(x, y0))
+            continue;
+        int end = x;
+        while (end < image.width && !image.IsWhite(end, y0))
+            ++end;
+        columns.push_back({x - clientX, end - x});
+        x = end;
+    }
+    ASSERT_EQ(columns.size(), 8u);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(columns[i].first, 10 + 39 * int(i)) << "column " << i;
+        EXPECT_NEAR(columns[i].second, 36, 1) << "column " << i;
+    }
+    // Every button carries a caption: dark pixels inside its face.
+    for (int column = 0; column < 8; ++column) {
+        for (int row = 0; row < 7; ++row) {
+            int darkest = 255;
+            for (int y = 4; y < 17; ++y) {
+                for (int x = 4; x < 32; ++x)
+                    darkest = std::min(darkest, image.Brightness(clientX + 10 + 39 * column + x,
+                                                                 clientY + rows[0].first + 24 * row + y));
+            }
+            EXPECT_LT(darkest, 170) << "caption of column " << column << ", row " << row;
+        }
+    }
+}
+
+TEST_F(Calculator, AlteredReadmeEndsWithTheIntegrityMessage)
+{
+    {
+        std::ofstream readme(installDir / "README.TXT", std::ios::app | std::ios::binary);
+        readme << "altered";
+    }
+    const auto before = std::distance(fs::directory_iterator(installDir), fs::directory_iterator{});
+    ASSERT_TRUE(Launch());
+    const std::string box = FindWindow("INTEGRITY ERROR");
+    ASSERT_FALSE(box.empty());
+    Xdo("windowfocus --sync " + box);
+    Xdo("key Return");
+    EXPECT_EQ(Wait(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(installDir), fs::directory_iterator{}), before)
+        << "nothing written";
+}
+
+TEST_F(Calculator, ClosingSavesAndEnds)
+{
+    ASSERT_TRUE(StartCalculator());
+    Keys("alt+F4");
+    EXPECT_EQ(Wait(std::chrono::seconds(10)), 0);
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,248 @@
+// The real calculator under X, driven as a person would: a private prefix laid out by
+// scripts/layout-prefix.sh, the program started with the xcb platform, xdotool for keys and
+// clicks, xclip for the clipboard, ImageMagick's import for screenshots.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// Runs a shell command; its standard output without the last line break.
+inline std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, got);
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+inline std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+// A screenshot as RGB pixels.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    bool Is(int x, int y, int r, int g, int b) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return false;
+        const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
+        return p[0] == r && p[1] == g && p[2] == b;
+    }
+    bool IsWhite(int x, int y) const { return Is(x, y, 255, 255, 255); }
+    int Brightness(int x, int y) const
+    {
+        const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
+        return (p[0] + p[1] + p[2]) / 3;
+    }
+};
+
+inline Image ParsePpm(const std::string& data)
+{
+    Image image;
+    size_t pos = 0;
+    auto token = [&]() {
+        while (pos < data.size() && (isspace(static_cast<unsigned char>(data[pos])) || data[pos] == '#')) {
+            if (data[pos] == '#') {
+                while (pos < data.size() && data[pos] != '\n')
+                    ++pos;
+            } else {
+                ++pos;
+            }
+        }
+        size_t start = pos;
+        while (pos < data.size() && !isspace(static_cast<unsigned char>(data[pos])))
+            ++pos;
+        return data.substr(start, pos - start);
+    };
+    if (token() != "P6")
+        return image;
+    image.width = std::stoi(token());
+    image.height = std::stoi(token());
+    const int maxValue = std::stoi(token());
+    ++pos; // the one blank after the header
+    if (maxValue != 255 || data.size() < pos + size_t(image.width) * image.height * 3)
+        return Image{};
+    image.rgb.assign(data.begin() + long(pos), data.begin() + long(pos + size_t(image.width) * image.height * 3));
+    return image;
+}
+
+class CalculatorSession : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "DISPLAY is not set";
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        const char* base = std::getenv("VELDRAM_PREFIX");
+        prefix = fs::path(base ? base : testing::TempDir()) / (std::string(info->test_suite_name()) + "_" + info->name());
+        fs::remove_all(prefix);
+        const std::string layout = "VELDRAM_PREFIX=" + Quote(prefix.string()) + " " +
+                                   Quote(VELDRAM_SOURCE_DIR "/scripts/layout-prefix.sh") + " " +
+                                   Quote(VELDRAM_BINARY_DIR) + " >/dev/null";
+        ASSERT_EQ(std::system(layout.c_str()), 0);
+        installDir = prefix / "drive_c" / "VELDRAM";
+    }
+
+    void TearDown() override
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            Wait(std::chrono::seconds(5));
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                Wait(std::chrono::seconds(5));
+            }
+        }
+    }
+
+    // Starts the calculator; true once the process runs.
+    bool Launch()
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("VELDRAM_PREFIX=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+                env.push_back(entry);
+        }
+        env.push_back("VELDRAM_PREFIX=" + prefix.string());
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string exe = VELDRAM_EXE;
+        char* argv[] = {exe.data(), nullptr};
+        return posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
+    }
+
+    // The window of our process with this title, waiting up to 20 s; empty when none came.
+    std::string FindWindow(const std::string& title)
+    {
+        return Output("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " --name " +
+                      Quote("^" + title + "$") + " 2>/dev/null | head -n1");
+    }
+
+    bool StartCalculator()
+    {
+        if (!Launch())
+            return false;
+        window = FindWindow("Veldram 1.3");
+        if (window.empty())
+            return false;
+        Xdo("windowfocus --sync " + window);
+        Settle();
+        return true;
+    }
+
+    void Xdo(const std::string& args) { Output("xdotool " + args + " 2>/dev/null"); }
+
+    // Lets the program take what was sent.
+    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+
+    void Type(const std::string& text)
+    {
+        Xdo("type --delay 60 " + Quote(text));
+        Settle();
+    }
+
+    void Keys(const std::string& keys)
+    {
+        Xdo("key --delay 120 " + keys);
+        Settle();
+    }
+
+    // A click at client coordinates of the calculator (origin found from the screenshot).
+    void ClickClient(int x, int y)
+    {
+        Xdo("mousemove --window " + window + " " + std::to_string(clientX + x) + " " + std::to_string(clientY + y) +
+            " click 1");
+        Settle();
+    }
+
+    std::string Clipboard() { return Output("timeout 5 xclip -selection clipboard -o 2>/dev/null"); }
+
+    Image Screenshot() { return ParsePpm(Output("import -window " + window + " ppm:- 2>/dev/null")); }
+
+    // Finds the client area's origin in the window's screenshot: the panel's dark grey top
+    // edge runs from client (10, 7) to (318, 7).
+    bool LocateClient(const Image& image)
+    {
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x + 300 < image.width; ++x) {
+                if (!image.Is(x, y, 90, 90, 90))
+                    continue;
+                int run = 0;
+                while (x + run < image.width && image.Is(x + run, y, 90, 90, 90))
+                    ++run;
+                if (run >= 300) {
+                    clientX = x - 10;
+                    clientY = y - 7;
+                    return true;
+                }
+                x += run;
+            }
+        }
+        return false;
+    }
+
+    // Waits for the process to end; its exit code, or -1 when it did not end in time.
+    int Wait(std::chrono::milliseconds limit)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            const pid_t r = waitpid(pid, &status, WNOHANG);
+            if (r == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+    fs::path prefix;
+    fs::path installDir;
+    pid_t pid = -1;
+    std::string window;
+    int clientX = 0;
+    int clientY = 0;
+};
+
+} // namespace e2e

@@ -1,0 +1,23 @@
+// Reads any bytes as a configuration file; what was read must write back as a current-form
+// file that reads again to the same state.
+#include "calc/engine/engine.h"
+#include "calc/macros/macro_keys.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    ResetEngine();
+    ResetMacroKeys();
+    int form = ReadConfigurationBytes(data, size);
+    if (form < 0 || form > 2)
+        std::abort();
+    std::string image = SerializeConfiguration();
+    if (image.size() != std::size_t(CONFIG_FILE_SIZE))
+        std::abort();
+    if (ReadConfigurationBytes(reinterpret_cast<const std::uint8_t*>(image.data()), image.size()) != 2)
+        std::abort();
+    if (SerializeConfiguration() != image)
+        std::abort();
+    return 0;
+}

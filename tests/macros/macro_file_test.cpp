@@ -1,0 +1,175 @@
+#include "tests/macros/macro_fixture.h"
+
+#include "calc/engine/real10.h"
+#include "calc/macros/macro_file.h"
+
+#include <cstring>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class MacroFile : public MacroTest {
+protected:
+    static std::string Header() { return std::string("VELDRAM MACROS\0", 15); }
+
+    static std::string Record(const std::string& name, const Bytes& steps)
+    {
+        std::string r = name;
+        r.resize(48, '\0');
+        r.push_back(char(steps.size() & 0xFF));
+        r.push_back(char(steps.size() >> 8));
+        r.append(steps.begin(), steps.end());
+        return r;
+    }
+
+    static int Load(const std::string& file)
+    {
+        return ParseMacroFile(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    }
+
+    static int MacroCount()
+    {
+        int n = 0;
+        for (auto& slot : Macros().slots)
+            n += slot != nullptr;
+        return n;
+    }
+};
+
+TEST_F(MacroFile, SlotsZeroFourSevenComeBackAsZeroOneTwo)
+{
+    AddMacro("a", {'1'});
+    for (int i = 1; i < 8; ++i)
+        AddMacro("filler", {});
+    Macros().slots[4]->name[0] = 'b';
+    Macros().slots[7]->name[0] = 'c';
+    for (int i : {1, 2, 3, 5, 6})
+        Macros().slots[i].reset();
+    std::string file = SerializeMacroFile();
+    EXPECT_EQ(file, Header() + Record("a", {'1'}) + Record("biller", {}) + Record("ciller", {}));
+
+    ClearMacros();
+    EXPECT_EQ(Load(file), 3);
+    EXPECT_STREQ(MacroAt(0)->name, "a");
+    EXPECT_STREQ(MacroAt(1)->name, "biller");
+    EXPECT_STREQ(MacroAt(2)->name, "ciller");
+    EXPECT_EQ(MacroAt(3), nullptr);
+    EXPECT_EQ(StepsOf(0), Bytes{'1'});
+    EXPECT_EQ(MacroAt(0)->capacity, 1);
+}
+
+TEST_F(MacroFile, NameFieldIsZeroFilledAfterTheName)
+{
+    AddMacro("x", {});
+    SetMacroName(*Macros().slots[0], "abcdef");
+    SetMacroName(*Macros().slots[0], "ab"); // the old tail stays in memory, not in the file
+    EXPECT_EQ(SerializeMacroFile(), Header() + Record("ab", {}));
+}
+
+TEST_F(MacroFile, EmptyMacroIsARecordWithCountZero)
+{
+    EXPECT_EQ(Load(Header() + Record("empty", {}) + Record("next", {'9'})), 2);
+    EXPECT_EQ(MacroAt(0)->length, 0);
+    EXPECT_EQ(StepsOf(1), Bytes{'9'});
+}
+
+TEST_F(MacroFile, HeaderOnlyLoadsNothing)
+{
+    EXPECT_EQ(Load(Header()), 0);
+    EXPECT_EQ(MacroCount(), 0);
+}
+
+TEST_F(MacroFile, WrongOrShortHeaderLoadsNothing)
+{
+    for (std::string file : {std::string("VELDRAM MACROS"), std::string("VELDRAM MACROZ\0", 15) + Record("a", {}),
+                             std::string("veldram macros\0", 15) + Record("a", {}), std::string()}) {
+        EXPECT_EQ(Load(file), 0);
+        EXPECT_EQ(MacroCount(), 0);
+    }
+}
+
+TEST_F(MacroFile, MoreThanAHundredRecordsLoadTheFirstHundred)
+{
+    std::string file = Header();
+    for (int i = 0; i < 105; ++i)
+        file += Record("m" + std::to_string(i), {std::uint8_t('0' + i % 10)});
+    EXPECT_EQ(Load(file), 100);
+    EXPECT_STREQ(MacroAt(99)->name, "m99");
+    EXPECT_EQ(FindMacro("m100"), -1);
+}
+
+TEST_F(MacroFile, RecordCutShortEndsTheLoadingKeepingTheOnesBefore)
+{
+    std::string good = Header() + Record("one", {'1'}) + Record("two", {'2', '2'});
+    std::string cut = Record("three", {'3', '3', '3'});
+    for (std::size_t keep : {std::size_t(0), std::size_t(20), std::size_t(48), std::size_t(49), std::size_t(50), cut.size() - 1}) {
+        InstallFakeCalculator();
+        EXPECT_EQ(Load(good + cut.substr(0, keep)), 2) << keep;
+        EXPECT_EQ(MacroCount(), 2);
+    }
+}
+
+TEST_F(MacroFile, CountBeyondTheBytesThatFollowLoadsNothingOfThatRecord)
+{
+    std::string record = Record("big", {'1'});
+    record[48] = char(0xFF);
+    record[49] = char(0x7F);
+    EXPECT_EQ(Load(Header() + Record("a", {}) + record), 1);
+}
+
+TEST_F(MacroFile, RecordTooBigToHoldIsPassedOver)
+{
+    Bytes huge(40000, '1');
+    EXPECT_EQ(Load(Header() + Record("huge", huge) + Record("small", {'2'})), 1);
+    EXPECT_STREQ(MacroAt(0)->name, "small");
+}
+
+TEST_F(MacroFile, NameWithoutTerminatorIsCutTo47)
+{
+    std::string record(48, 'n');
+    record += std::string("\1\0", 2) + "7";
+    EXPECT_EQ(Load(Header() + record), 1);
+    EXPECT_EQ(std::string(MacroAt(0)->name), std::string(47, 'n'));
+    EXPECT_EQ(StepsOf(0), Bytes{'7'});
+}
+
+TEST_F(MacroFile, GarbageAfterTheHeaderLoadsAsRecordsOrNothing)
+{
+    std::string file = Header() + std::string(30, '\xAB');
+    EXPECT_EQ(Load(file), 0);
+}
+
+TEST_F(MacroFile, ConversionStepSurvivesByteForByte)
+{
+    Bytes steps{'1', KEY_LOAD_CONVERSION};
+    unsigned char factor[10];
+    EncodeReal10(2.54L, factor);
+    steps.insert(steps.end(), factor, factor + 10);
+    steps.push_back(KEY_CONVERT);
+    AddMacro("inches", steps);
+    std::string file = SerializeMacroFile();
+    EXPECT_EQ(file, Header() + Record("inches", steps));
+    ClearMacros();
+    Load(file);
+    EXPECT_EQ(StepsOf(0), steps);
+    EXPECT_EQ(SerializeMacroFile(), file);
+}
+
+TEST_F(MacroFile, SaveAndLoadGoThroughTheShell)
+{
+    AddMacro("keep", {'4'});
+    SaveMacroFile();
+    ASSERT_EQ(Fake().files.count("\\VELDRAM.MAC"), 1u);
+    ClearMacros();
+    LoadMacroFile();
+    EXPECT_EQ(FindMacro("keep"), 0);
+}
+
+TEST_F(MacroFile, MissingFileLoadsNothing)
+{
+    LoadMacroFile();
+    EXPECT_EQ(MacroCount(), 0);
+}
+
+} // namespace
