@@ -88,11 +88,12 @@ void FormatCopyError(int code, const char* path, char* out, std::size_t size)
         }
     }
     std::snprintf(out, size, "%s\n", text);
-    // The write that failed went to the destination's drive, so that is the drive measured.
+    // The write that failed went to the destination's drive, so that is the drive measured;
+    // unsigned, as a drive with 2 GB or more free would read as negative.
     if (code == COPY_WRITE_FAULT) {
         const char letter = char(DestDir[0] & ~0x20);
         const int drive = letter >= 'A' && letter <= 'Z' && DestDir[1] == ':' ? letter - 64 : 0;
-        if (LONG(DiskFreeBytes(drive)) < LONG(kLowSpace)) {
+        if (DiskFreeBytes(drive) < kLowSpace) {
             const std::size_t used = std::strlen(out);
             std::snprintf(out + used, size - used, "%s", LoadText(IDS_LOW_SPACE_NOTE, text));
         }

@@ -13,7 +13,6 @@
 #include "install/shell.h"
 #include "install/winini.h"
 #include "platform/dos.h"
-#include "platform/exec.h"
 #include "platform/profile.h"
 
 #include <cstring>
@@ -70,7 +69,7 @@ void ArrowCursor()
 
 BOOL DefaultHelp(const char* helpFile, UINT command, DWORD data)
 {
-    return WinHelp(nullptr, helpFile, command, data);
+    return ShowHelp(nullptr, helpFile, command, data);
 }
 
 } // namespace
