@@ -19,6 +19,25 @@ namespace {
 
 constexpr UINT kStarted = 33; // any value above 31 means success
 
+// ---- State: ready channels of programs that were still silent when WinExec stopped waiting.
+// Their ends stay open here until the program writes or ends, so that a late ready byte lands
+// in the socket's buffer instead of raising SIGPIPE in a program that writes it with write().
+std::vector<int> g_silentChannels;
+int g_readyTimeoutMs = WINEXEC_READY_TIMEOUT_MS;
+
+void DropAnsweredChannels()
+{
+    std::vector<int> still;
+    for (int fd : g_silentChannels) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) == 0)
+            still.push_back(fd);
+        else
+            ::close(fd);
+    }
+    g_silentChannels.swap(still);
+}
+
 bool IsProgram(const std::string& path)
 {
     struct stat st;
@@ -126,6 +145,13 @@ std::string FindStandInProgram(std::string_view name)
         dirs.push_back(exeDir + "/../libexec/veldram");
         dirs.push_back(exeDir + "/../libexec");
     }
+#ifdef VELDRAM_BUILD_PROGRAMS
+    for (std::string_view rest = VELDRAM_BUILD_PROGRAMS; !rest.empty();) {
+        std::size_t colon = rest.find(':');
+        dirs.emplace_back(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+#endif
     for (const std::string& dir : dirs) {
         std::string path = dir + "/" + std::string(name);
         if (IsProgram(path))
@@ -142,8 +168,8 @@ UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::str
     if (!S_ISREG(st.st_mode) || ::access(hostProgram.c_str(), X_OK) != 0)
         return WINEXEC_ACCESS_DENIED;
 
-    // The ready channel is a socket pair rather than a pipe so that a child answering after we
-    // stopped waiting gets an error, not SIGPIPE (send with MSG_NOSIGNAL).
+    // The ready channel is a stream socket pair: its end is seen when the program ends, and
+    // SignalProgramReady answers with MSG_NOSIGNAL.
     int ready[2], failure[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ready) != 0)
         return WINEXEC_OUT_OF_MEMORY;
@@ -190,7 +216,17 @@ UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::str
             }
             ::_exit(0);
         }
+        // A new task of its own, with no console: it must not hold our standard streams
+        // (whoever waits for their end, a test runner or a pipe, would wait for it).
         ::setsid();
+        int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            if (null > 2)
+                ::close(null);
+        }
         ::fcntl(ready[1], F_SETFD, 0);
         ::execve(argv[0], argv.data(), envp.data());
         int e = errno;
@@ -212,10 +248,11 @@ UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::str
         return ErrorOfErrno(execError);
     }
 
+    DropAnsweredChannels();
     pollfd p{ready[0], POLLIN, 0};
     int polled;
     do {
-        polled = ::poll(&p, 1, WINEXEC_READY_TIMEOUT_MS);
+        polled = ::poll(&p, 1, g_readyTimeoutMs);
     } while (polled < 0 && errno == EINTR);
     UINT result = kStarted; // silent until the time was up: running, so started
     if (polled > 0) {
@@ -226,9 +263,16 @@ UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::str
         } while (got < 0 && errno == EINTR);
         if (got != 1)
             result = WINEXEC_BAD_FORMAT; // it ended before it was ready
+        ::close(ready[0]);
+    } else {
+        g_silentChannels.push_back(ready[0]);
     }
-    ::close(ready[0]);
     return result;
+}
+
+void WinExecSetReadyTimeout(int milliseconds)
+{
+    g_readyTimeoutMs = milliseconds < 0 ? WINEXEC_READY_TIMEOUT_MS : milliseconds;
 }
 
 UINT WinExec(const char* cmdLine, UINT nCmdShow)

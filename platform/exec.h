@@ -1,6 +1,7 @@
 // Program start (WinExec), the readiness handshake with a started program, and WinHelp.
 //
-// Qt-free. No state of its own. Programs are started directly from an argument vector, never
+// Qt-free. Its only state: the ready channels of started programs that were still silent when
+// WinExec stopped waiting (kept open until they answer or end). Programs are started directly from an argument vector, never
 // through a shell. A started program is detached (it is not our child after WinExec returns,
 // so it leaves no zombie and outlives us).
 //
@@ -11,7 +12,8 @@
 //
 // Where the stand-in programs (progman, winhelp) are looked for, in order: the directory of
 // the running program's executable, each directory of VELDRAM_PROGRAMS (a ':' list), then
-// <exe dir>/../libexec/veldram and <exe dir>/../libexec.
+// <exe dir>/../libexec/veldram and <exe dir>/../libexec, and last the build tree's program
+// directories (so that programs run from the build tree find them).
 #pragma once
 
 #include "platform/wintypes.h"
@@ -30,6 +32,8 @@ inline constexpr UINT WINEXEC_BAD_FORMAT = 11; // also: the program ended before
 // How long WinExec waits for the ready byte. A program that is still running but silent when
 // the time is up counts as started.
 inline constexpr int WINEXEC_READY_TIMEOUT_MS = 10000;
+// For tests: another bound (milliseconds); a negative value restores the default.
+void WinExecSetReadyTimeout(int milliseconds);
 
 // Starts the program that cmdLine names: its first word is PROGMAN or WINHELP (with or
 // without ".EXE", any case) for the stand-ins, or a DOS path of an installed program (a

@@ -91,7 +91,8 @@ TEST(DosPathTest, OverLongPathIsAnErrorNotACut)
     EXPECT_EQ(DosCombinePath("C:\\", longPath, out, sizeof out), DOS_ERROR_PATH_TOO_LONG);
     char small[8];
     EXPECT_EQ(DosCombinePath("C:\\", "C:\\VELDRAM", small, sizeof small), DOS_ERROR_PATH_TOO_LONG);
-    EXPECT_EQ(DosCombinePath("C:\\", "C:\\VELDRA", small, sizeof small + 3), DOS_OK);
+    char exact[10];
+    EXPECT_EQ(DosCombinePath("C:\\", "C:\\VELDRA", exact, sizeof exact), DOS_OK); // 9 and the NUL
 }
 
 TEST(DosPathTest, HostPathsShowThroughTheLongestDriveRoot)

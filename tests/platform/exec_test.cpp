@@ -37,6 +37,15 @@ const bool g_helperRan = [] {
     }
     if (std::strcmp(mode, "late") == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (std::strcmp(mode, "too-late") == 0) {
+        // Answers after WinExec stopped waiting, with a plain write() as any program might;
+        // it must live on to say so.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        long fd = std::strtol(std::getenv("VELDRAM_READY_FD"), nullptr, 10);
+        bool written = ::write(int(fd), "R", 1) == 1;
+        std::ofstream(std::string(std::getenv("VELDRAM_EXEC_OUT")) + ".late") << (written ? "written" : "refused");
+        ::_exit(0);
+    }
     SignalProgramReady();
     SignalProgramReady(); // a second call does nothing
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -117,6 +126,22 @@ TEST_F(ExecTest, ReturnsOnceTheProgramIsReadyWithItsArguments)
     EXPECT_EQ(ReadHost(out_), HelperOutput("7", {"first", "second arg"}));
 }
 
+TEST_F(ExecTest, ASilentProgramCountsAsStartedAndMayAnswerLate)
+{
+    ::setenv("VELDRAM_EXEC_HELPER", "too-late", 1);
+    WinExecSetReadyTimeout(150);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_GT(WinExec(selfDos_.c_str(), 1), 31u);
+    WinExecSetReadyTimeout(-1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
+    std::string late;
+    for (int i = 0; i < 50 && late.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        late = ReadHost(out_ + ".late");
+    }
+    EXPECT_EQ(late, "written"); // no SIGPIPE: its byte waits in the kept channel
+}
+
 TEST_F(ExecTest, AProgramThatEndsFirstIsAnError)
 {
     ::setenv("VELDRAM_EXEC_HELPER", "exit", 1);
@@ -147,8 +172,7 @@ TEST_F(ExecTest, InstalledProgramsAreFoundWithOrWithoutExe)
 TEST_F(ExecTest, StandInsComeFromVeldramPrograms)
 {
     ::setenv("VELDRAM_PROGRAMS", (dir_ + "/none:" + dir_).c_str(), 1);
-    EXPECT_EQ(FindStandInProgram("progman"), "");
-    EXPECT_EQ(WinExec("PROGMAN", 1), WINEXEC_FILE_NOT_FOUND);
+    EXPECT_EQ(FindStandInProgram("no-such-stand-in"), "");
     ASSERT_EQ(::symlink(SelfPath().c_str(), (dir_ + "/progman").c_str()), 0);
     EXPECT_EQ(FindStandInProgram("progman"), dir_ + "/progman");
     ::setenv("VELDRAM_EXEC_HELPER", "ready", 1);

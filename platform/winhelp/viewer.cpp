@@ -1,0 +1,185 @@
+// The help viewer's window; see viewer.h.
+#include "platform/winhelp/viewer.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QString HtmlOfTopic(const HelpTopic& topic)
+{
+    QString html = "<h2>" + HelpTextFromAnsi(topic.title).toHtmlEscaped() + "</h2>";
+    for (const HelpParagraph& paragraph : topic.paragraphs) {
+        QString body;
+        for (const HelpSpan& span : paragraph.spans) {
+            QString text = HelpTextFromAnsi(span.text).toHtmlEscaped();
+            if (span.link >= 0)
+                body += QString("<a href=\"topic:%1\">%2</a>").arg(span.link).arg(text);
+            else
+                body += text;
+        }
+        html += paragraph.preformatted ? "<pre>" + body + "</pre>" : "<p>" + body + "</p>";
+    }
+    return html;
+}
+
+} // namespace
+
+QString HelpTextFromAnsi(const std::string& bytes)
+{
+    // Latin-1 except for the block 0x80-0x9F.
+    static const char16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text;
+    text.reserve(qsizetype(bytes.size()));
+    for (char c : bytes) {
+        unsigned char b = static_cast<unsigned char>(c);
+        text.append(b >= 0x80 && b < 0xA0 ? QChar(kHigh[b - 0x80]) : QChar(b));
+    }
+    return text;
+}
+
+HelpViewer::HelpViewer(const QString& path, bool index, long context)
+{
+    resize(640, 480);
+    auto* toolbar = addToolBar("Navigation");
+    toolbar->setMovable(false);
+    contentsAction_ = toolbar->addAction("&Contents", this, [this] { ShowContents(); });
+    backAction_ = toolbar->addAction("&Back", this, [this] { Back(); });
+    forwardAction_ = toolbar->addAction("&Forward", this, [this] { Forward(); });
+    backAction_->setShortcut(QKeySequence::Back);
+    forwardAction_->setShortcut(QKeySequence::Forward);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    message_ = new QLabel(central);
+    message_->setWordWrap(true);
+    message_->setStyleSheet("QLabel { background: #ffffe0; border: 1px solid #c0c0a0; padding: 4px; }");
+    message_->hide();
+    layout->addWidget(message_);
+    auto* splitter = new QSplitter(central);
+    topics_ = new QListWidget(splitter);
+    view_ = new QTextBrowser(splitter);
+    view_->setOpenLinks(false);
+    splitter->setSizes({160, 460});
+    layout->addWidget(splitter, 1);
+    setCentralWidget(central);
+
+    connect(view_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { OpenLink(url); });
+    connect(topics_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!updating_ && row >= 0 && std::size_t(row) < file_.topics.size())
+            Show(file_.topics[std::size_t(row)].context, true);
+    });
+
+    Load(path, index, context);
+}
+
+void HelpViewer::OpenLink(const QUrl& url)
+{
+    bool ok = false;
+    long target = url.path().toLong(&ok);
+    if (url.scheme() == "topic" && ok)
+        Show(target, true);
+}
+
+void HelpViewer::ShowContents()
+{
+    if (!file_.topics.empty())
+        Show(file_.contents, true);
+}
+
+QString HelpViewer::Message() const
+{
+    return message_->isHidden() ? QString() : message_->text();
+}
+
+QString HelpViewer::TopicHtml() const
+{
+    const HelpTopic* topic = FindHelpTopic(file_, CurrentContext());
+    return topic ? HtmlOfTopic(*topic) : QString();
+}
+
+bool HelpViewer::CanGoBack() const { return backAction_->isEnabled(); }
+bool HelpViewer::CanGoForward() const { return forwardAction_->isEnabled(); }
+
+void HelpViewer::Load(const QString& path, bool index, long context)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        Fail("Cannot open the help file " + path + ".");
+        return;
+    }
+    QByteArray bytes = in.readAll();
+    std::string error;
+    if (!ParseHelpFile(std::string_view(bytes.constData(), std::size_t(bytes.size())), &file_, &error)) {
+        Fail(QFileInfo(path).fileName() + " is not a valid help file: " + HelpTextFromAnsi(error) + ".");
+        return;
+    }
+    fileTitle_ = file_.title.empty() ? QFileInfo(path).fileName() : HelpTextFromAnsi(file_.title);
+    for (const HelpTopic& topic : file_.topics)
+        topics_->addItem(HelpTextFromAnsi(topic.title));
+    if (!index && !FindHelpTopic(file_, context)) {
+        Say(QString("This help file has no topic with the context number %1.").arg(context));
+        index = true;
+    }
+    Show(index ? file_.contents : context, true);
+}
+
+void HelpViewer::Fail(const QString& text)
+{
+    setWindowTitle("Windows Help");
+    Say(text);
+    topics_->setEnabled(false);
+    contentsAction_->setEnabled(false);
+    backAction_->setEnabled(false);
+    forwardAction_->setEnabled(false);
+}
+
+void HelpViewer::Say(const QString& text)
+{
+    message_->setText(text);
+    message_->show();
+}
+
+// Shows a topic; a new visit cuts off the forward part of the history.
+void HelpViewer::Show(long context, bool remember)
+{
+    const HelpTopic* topic = FindHelpTopic(file_, context);
+    if (!topic)
+        return;
+    if (remember && (history_.empty() || history_[position_] != context)) {
+        if (!history_.empty())
+            history_.resize(position_ + 1);
+        history_.push_back(context);
+        position_ = history_.size() - 1;
+    }
+    view_->setHtml(HtmlOfTopic(*topic));
+    // The caption carries the file's title first, then the topic's.
+    setWindowTitle(fileTitle_ + " - " + HelpTextFromAnsi(topic->title));
+    updating_ = true;
+    topics_->setCurrentRow(int(topic - file_.topics.data()));
+    updating_ = false;
+    backAction_->setEnabled(position_ > 0);
+    forwardAction_->setEnabled(position_ + 1 < history_.size());
+}
+
+void HelpViewer::Step(int direction)
+{
+    if (history_.empty())
+        return;
+    if ((direction < 0 && position_ == 0) || (direction > 0 && position_ + 1 >= history_.size()))
+        return;
+    position_ = std::size_t(long(position_) + direction);
+    Show(history_[position_], false);
+}
