@@ -10,6 +10,8 @@ file(REMOVE_RECURSE ${disk1} ${disk2})
 file(MAKE_DIRECTORY ${disk1} ${disk2})
 
 file(COPY ${INSTALLER} DESTINATION ${disk1})
+get_filename_component(installerName ${INSTALLER} NAME)
+file(RENAME ${disk1}/${installerName} ${disk1}/install)
 file(COPY ${CALCULATOR} DESTINATION ${disk1})
 get_filename_component(calculatorName ${CALCULATOR} NAME)
 file(RENAME ${disk1}/${calculatorName} ${disk1}/VELDRAM.EXE)
