@@ -272,8 +272,11 @@ TEST_F(InstallSession, FromBothDisksInTheirPlaces)
 
 TEST_F(InstallSession, DiskTwoMovedAwayIsAskedForAndTheTypedDirectoryIsUsed)
 {
-    fs::rename(root / "DISK2", root / "FLOPPY");
-    std::string typed = "Z:" + (root / "FLOPPY").string();
+    // The disk keeps its name in its new place, as a floppy keeps its label: the setup file
+    // finds disk 2 as "..\DISK2" from the directory typed for it.
+    fs::create_directories(root / "away");
+    fs::rename(root / "DISK2", root / "away" / "DISK2");
+    std::string typed = "Z:" + (root / "away" / "DISK2").string();
     for (char& c : typed)
         if (c == '/')
             c = '\\';
