@@ -111,7 +111,6 @@ struct Transport {
     // Command blocks made for a remote client: our block -> the client's handle value.
     std::map<HGLOBAL, std::uint64_t> commandBlocks;
     Connection* initiatingPeer = nullptr; // while a remote initiate is being handled
-    bool unlinkAtExit = false;
     ~Transport()
     {
         if (!socketPath.empty())
@@ -643,10 +642,8 @@ ATOM GlobalDeleteAtom(ATOM atom)
     AtomEntry& e = table.entries[atom - kFirstAtom];
     if (e.count == 0)
         return atom;
-    if (--e.count == 0) {
+    if (--e.count == 0)
         e.name.clear();
-        return 0;
-    }
     return 0;
 }
 

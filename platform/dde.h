@@ -21,7 +21,7 @@
 #include <cstdint>
 
 // Atoms: names of at most 255 characters, compared without regard to case, counted.
-// GlobalDeleteAtom returns 0 once the count is down (the atom itself while it is still used).
+// GlobalDeleteAtom takes one count away and returns 0; for an atom that does not exist it returns the atom.
 ATOM GlobalAddAtom(LPCSTR name);
 ATOM GlobalDeleteAtom(ATOM atom);
 ATOM GlobalFindAtom(LPCSTR name);

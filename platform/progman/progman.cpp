@@ -105,8 +105,9 @@ void AnswerInitiate(HWND client, LPARAM lParam)
     }
 }
 
-// Carries out a command block; malformed or failed commands are refused, never carried out
-// in part: the first failing command ends the block.
+// Carries out a command block in order. A malformed block is refused whole; otherwise the
+// first command that fails ends the block (the ones before it stay done) and the reply is a
+// refusal.
 void AnswerExecute(HWND client, LPARAM lParam)
 {
     std::uintptr_t low = 0;
