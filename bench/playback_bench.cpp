@@ -97,6 +97,20 @@ void BM_PlaybackWithQueue(benchmark::State& state)
         state.SkipWithError("a posted Escape did not stop the run before its first step");
 }
 BENCHMARK(BM_PlaybackWithQueue)->Unit(benchmark::kMillisecond);
+
+// The same with the main window waiting to be painted, as when the Play Macro dialog has just
+// closed over it: every look then finds that paint, and discards it.
+void BM_PlaybackWithPendingPaint(benchmark::State& state)
+{
+    static HWND window = MakeMainWindow();
+    App().mainWindow = window;
+    MakeLoopMacro();
+    Shell() = MacroShell{};
+    InstallMacroHooks();
+    InvalidateRect(window, nullptr, TRUE);
+    RunLoop(state);
+}
+BENCHMARK(BM_PlaybackWithPendingPaint)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

@@ -1,7 +1,11 @@
 // Cold start of the calculator as a whole process under X: from starting the program to its
-// main window being on the display, and the resident memory it then holds. Needs DISPLAY
+// main window being viewable on the display, and the resident memory it then holds. Needs DISPLAY
 // (an Xvfb server will do); the program runs with QT_QPA_PLATFORM=xcb on a prefix of its own.
 #include <benchmark/benchmark.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <csignal>
@@ -86,6 +90,42 @@ long ResidentKilobytes(pid_t pid)
     return 0;
 }
 
+// Whether a viewable top-level window titled "Veldram 1.3" of process pid is on the display.
+// Asked of the X server directly: starting xdotool for each look costs 10 to 200 ms here,
+// more than the start being measured.
+bool CalculatorWindowShown(Display* display, pid_t pid)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* value = nullptr;
+        const bool ours = XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                             &items, &after, &value) == Success &&
+                          value && items == 1 && pid_t(*reinterpret_cast<unsigned long*>(value)) == pid;
+        if (value)
+            XFree(value);
+        char* name = nullptr;
+        if (ours && XFetchName(display, children[i], &name) && name) {
+            found = std::string(name) == "Veldram 1.3";
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 void Stop(pid_t pid)
 {
     kill(pid, SIGTERM);
@@ -109,6 +149,11 @@ void BM_ColdStartToWindow(benchmark::State& state)
         state.SkipWithError("the prefix could not be laid out: build veldram first");
         return;
     }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        state.SkipWithError("the X display cannot be opened");
+        return;
+    }
     long residentKb = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -117,16 +162,21 @@ void BM_ColdStartToWindow(benchmark::State& state)
             state.SkipWithError("veldram could not be started");
             return;
         }
-        // xdotool's own --sync waits in half-second steps; a tight loop of single searches
-        // sees the window within a few milliseconds of its mapping.
-        const std::string search = "xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                                   " --name '^Veldram 1.3$' 2>/dev/null";
         bool shown = false;
-        while (!shown && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-            shown = !Output(search).empty();
+        while (!shown && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+            shown = CalculatorWindowShown(display, pid);
+            if (!shown)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         const auto end = std::chrono::steady_clock::now();
+        // The window a person would find: xdotool sees it too.
+        if (shown)
+            shown = !Output("timeout 10 xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) +
+                            " --name '^Veldram 1.3$' 2>/dev/null")
+                         .empty();
         if (!shown) {
             Stop(pid);
+            XCloseDisplay(display);
             state.SkipWithError("the window did not appear");
             return;
         }
@@ -137,6 +187,7 @@ void BM_ColdStartToWindow(benchmark::State& state)
         Stop(pid);
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
+    XCloseDisplay(display);
     state.counters["resident_MB"] = double(residentKb) / 1024.0;
 }
 

@@ -14,11 +14,12 @@ function(veldram_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set(env "VELDRAM_PREFIX=${CMAKE_CURRENT_BINARY_DIR}/${name}.prefix")
+  # One ENVIRONMENT value each: a list here would be split into separate properties.
+  set(props ENVIRONMENT "VELDRAM_PREFIX=${CMAKE_CURRENT_BINARY_DIR}/${name}.prefix")
   if(T_GUI)
-    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    list(APPEND props ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
   endif()
-  gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "${env}" DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} PROPERTIES ${props} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # veldram_fuzzer(name SOURCES ... [SECONDS n] [CORPUS dir]): a libFuzzer target, run briefly by CTest.

@@ -216,7 +216,8 @@ enum class Outcome { Done, Stop };
 
 // The attempts at one entry, with the disk prompt and the error report between them. Done
 // when the entry is copied, skipped or ignored; Stop (with *result set) when the job ends.
-Outcome CopyEntry(CopyNotify& notify, const char* entry, const Destination& destination, int* result)
+Outcome CopyEntry(CopyNotify& notify, const char* entry, const Destination& destination,
+                  int* result)
 {
     char spec[kFieldSize];
     GetField(entry, 1, spec, sizeof spec);
@@ -234,8 +235,8 @@ Outcome CopyEntry(CopyNotify& notify, const char* entry, const Destination& dest
             char directory[kPathSize];
             CopyText(directory, sizeof directory, sourcePath);
             StripFileName(directory);
-            const int answer = notify.Notify(NOTIFY_INSERT_DISK, static_cast<unsigned char>(spec[0]),
-                                             directory);
+            const int disk = static_cast<unsigned char>(spec[0]);
+            const int answer = notify.Notify(NOTIFY_INSERT_DISK, disk, directory);
             if (answer == 0) {
                 *result = code;
                 return Outcome::Stop;

@@ -10,19 +10,22 @@
 
 #include <cstddef>
 
-// Result codes (DOS error numbers).
-inline constexpr int COPY_OK = 0;             // also a file skipped on purpose
-inline constexpr int COPY_STOPPED_AFTER = 1;  // the quit message came after a file
-inline constexpr int COPY_NO_MATCH = 2;       // no file matches the source path
-inline constexpr int COPY_ACCESS_DENIED = 5;  // a found source cannot be opened, or the destination file cannot be made
-inline constexpr int COPY_NO_BUFFER = 8;      // no transfer buffer could be had
+// Result codes (DOS error numbers). A found source that cannot be opened gives the platform's
+// error (5 when it names none); a destination file that cannot be made, or whose path does not
+// fit, gives 5; a source whose date or data cannot be read gives 30.
+inline constexpr int COPY_OK = 0;              // also an entry skipped on purpose
+inline constexpr int COPY_STOPPED_AFTER = 1;   // the quit message came after a file
+inline constexpr int COPY_NO_MATCH = 2;        // no file matches the source path
+inline constexpr int COPY_ACCESS_DENIED = 5;   // the destination file cannot be made
+inline constexpr int COPY_NO_BUFFER = 8;       // no transfer buffer could be had
 inline constexpr int COPY_STOPPED_BEFORE = 18; // the quit message came before a file
-inline constexpr int COPY_WRITE_FAULT = 29;   // fewer bytes were written than read
-inline constexpr int COPY_READ_FAULT = 30;    // the source could not be read
+inline constexpr int COPY_WRITE_FAULT = 29;    // fewer bytes were written than read
+inline constexpr int COPY_READ_FAULT = 30;     // the source could not be read
 
 // Notification kinds.
 inline constexpr int NOTIFY_ERROR = 1;       // code, path to show -> 0 abort, 1 ignore, 2 retry
-inline constexpr int NOTIFY_PROGRESS = 2;    // 0 before / 100 after an entry, the entry -> false stops
+inline constexpr int NOTIFY_PROGRESS = 2;    // 0 before / 100 after an entry, the entry
+                                             //   -> false stops
 inline constexpr int NOTIFY_INSERT_DISK = 3; // disk character, directory buffer (kPathSize bytes)
                                              //   -> 0 abort, 1 give up on the disk, 2 retry there
 inline constexpr int NOTIFY_QUERY = 4;       // entry index in its job, the entry -> false skips it

@@ -18,8 +18,9 @@ struct SetupInfo;
 // Reads the setup file named by path and builds its image. A path that begins with "/" is a
 // host path and is opened as it stands; anything else is a DOS path resolved by the platform's
 // DOS layer and, when it cannot be opened, looked for in DestDir's "system" subdirectory, in
-// DestDir, and in the directories of PATH (host directories, seen through the drive map). Files of any length are read whole. Returns null when no
-// attempt opens a readable file. The first image read becomes the current image.
+// DestDir, and in the directories of PATH (host directories, seen through the drive map).
+// Files of any length are read whole. Returns null when no attempt opens a readable file. The
+// first image read becomes the current image.
 SetupInfo* LoadSetupInfo(const char* path);
 
 // Builds an image from the bytes of a setup file, exactly as LoadSetupInfo does after reading

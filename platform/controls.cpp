@@ -726,7 +726,7 @@ int GroupStartIndex(const std::vector<HWND>& siblings, int index)
     return 0;
 }
 
-void ClickButton(HWND button)
+void ClickButton(HWND button, bool fromDispatch)
 {
     WindowRec* w = Find(button);
     if (!w || w->cls->kind != Kind::Button || (w->style & WS_DISABLED))
@@ -755,7 +755,12 @@ void ClickButton(HWND button)
         }
     }
     SyncButton(*w);
-    Notify(button, BN_CLICKED);
+    if (fromDispatch) {
+        Redelivering r;
+        Notify(button, BN_CLICKED);
+    } else {
+        Notify(button, BN_CLICKED);
+    }
 }
 
 void CreateControlWidget(WindowRec& w, QWidget* parent)
@@ -783,7 +788,7 @@ void CreateControlWidget(WindowRec& w, QWidget* parent)
             pb->setAutoDefault(false);
         QObject::connect(b, &QAbstractButton::clicked, b, [h] {
             if (!syncing)
-                ClickButton(h);
+                ClickButton(h, redelivering > 0);
         });
         q = b;
         break;
@@ -981,7 +986,7 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_KEYDOWN:
             if (wParam == VK_SPACE)
-                ClickButton(hwnd);
+                ClickButton(hwnd, true);
             return 0;
         case WM_CHAR: return 0;
         default: break;
@@ -1014,6 +1019,17 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (r != 0x7FFF0000)
                 return r;
         }
+        }
+        break;
+    case Kind::Static:
+        if (message == STM_GETICON)
+            return LRESULT(w.icon);
+        if (message == STM_SETICON) {
+            HICON old = w.icon;
+            w.icon = reinterpret_cast<HICON>(wParam);
+            if (auto* l = qobject_cast<QLabel*>(w.widget))
+                l->setPixmap(QPixmap::fromImage(IconImage(w.icon)));
+            return LRESULT(old);
         }
         break;
     case Kind::ListBox:

@@ -112,6 +112,7 @@ HWND Build(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool
 
 int RunModal(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param)
 {
+    HWND focusBefore = GetFocus();
     HWND dlg = Build(t, owner, proc, param, true);
     if (!dlg)
         return -1;
@@ -140,6 +141,13 @@ int RunModal(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param)
         EnableWindow(owner, TRUE);
     if (Find(dlg))
         DestroyWindow(dlg);
+    // The keyboard goes back where it was before the dialog, or to the owner.
+    if (focusBefore && IsWindow(focusBefore) && IsWindowEnabled(focusBefore))
+        SetFocus(focusBefore);
+    else if (owner && IsWindow(owner))
+        SetFocus(owner);
+    if (owner && IsWindow(owner) && IsWindowVisible(owner))
+        SetActiveWindow(owner);
     return result;
 }
 
@@ -170,7 +178,7 @@ void PressButton(HWND dialog, HWND button)
         SendMessage(dialog, WM_COMMAND, WPARAM(b->id), LPARAM(MAKELONG(WORD(HandleValue(button)), WORD(BN_CLICKED))));
     } else {
         SetFocus(button);
-        ClickButton(button);
+        ClickButton(button, true);
     }
 }
 
@@ -359,7 +367,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg)
             if (next && next != focus) {
                 SetFocus(next);
                 if (WindowRec* n = Find(next); n && IsRadio(*n))
-                    ClickButton(next);
+                    ClickButton(next, true);
             }
             return TRUE;
         }
@@ -598,7 +606,6 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
     t.x = MulDiv((GetSystemMetrics(SM_CXSCREEN) - width) / 2 - origin.x, 4, bx);
     t.y = MulDiv((GetSystemMetrics(SM_CYSCREEN) - height) / 3 - origin.y, 8, by);
     // Escape answers Cancel where the box has one, and OK in a box of OK alone.
-    HWND previousFocus = GetFocus();
     struct EscapeSetter {
         static BOOL Proc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam)
         {
@@ -612,8 +619,5 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
             return MessageBoxProc(dlg, message, wParam, lParam);
         }
     };
-    int result = RunModal(t, owner, EscapeSetter::Proc, 0);
-    if (previousFocus && IsWindow(previousFocus))
-        SetFocus(previousFocus);
-    return result;
+    return RunModal(t, owner, EscapeSetter::Proc, 0);
 }

@@ -96,19 +96,20 @@ RealFont Build(const LOGFONT& lf, bool stockSystem)
     tm.tmHeight = fm.height();
     tm.tmInternalLeading = std::max(0, tm.tmHeight - f.pixelSize());
     tm.tmExternalLeading = std::max(0, fm.leading());
-    int widest = 0, sum = 0, count = 0;
-    for (int b = 0x20; b <= 0xFF; ++b) {
+    // The widest character: over the whole code page for the OEM set (a cell font anyway),
+    // over the ASCII letters, digits and signs for the others. The Windows raster fonts'
+    // widest characters are W and M; the typographic extras of 1252 (per mille, ligatures,
+    // dashes) are far wider in outline fonts and would spoil the layouts built on this.
+    int widest = 0;
+    for (int b = 0x20; b <= (r.oem ? 0xFF : 0x7E); ++b) {
         char32_t c = r.oem ? codepage::FromOem(BYTE(b)) : codepage::FromAnsi(BYTE(b));
         if (c < 0x20 || (c >= 0x7F && c < 0xA0))
             continue;
         int adv = fm.horizontalAdvance(QString::fromUcs4(&c, 1));
         widest = std::max(widest, adv);
     }
-    for (char c = 'a'; c <= 'z'; ++c, ++count)
-        sum += fm.horizontalAdvance(QChar(c));
-    sum += fm.horizontalAdvance(QChar(' '));
-    ++count;
-    tm.tmAveCharWidth = fixed ? fm.horizontalAdvance(QChar('x')) : (sum + count / 2) / count;
+    // The average width, as Windows defines it for its fonts: the width of "x".
+    tm.tmAveCharWidth = fm.horizontalAdvance(QChar('x'));
     tm.tmMaxCharWidth = widest;
     tm.tmWeight = bold ? FW_BOLD : FW_NORMAL;
     tm.tmItalic = lf.lfItalic;

@@ -16,6 +16,8 @@ HINSTANCE GetProgramInstance() { return reinterpret_cast<HINSTANCE>(&instanceTag
 // Called by the platform's main() in veldram_platform_main.
 int RunWinMain(int argc, char** argv)
 {
+    // The programs lay their windows out in screen pixels, as on the displays they were made for.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

@@ -125,6 +125,8 @@ inline PenObject nullPen{PS_NULL, 1, RGB(0, 0, 0), true};
 inline FontObject oemFixedFont{StockFont(OEM_CHARSET, FIXED_PITCH, "Terminal"), true};
 inline FontObject ansiFixedFont{StockFont(ANSI_CHARSET, FIXED_PITCH, "Courier"), true};
 inline FontObject ansiVarFont{StockFont(ANSI_CHARSET, VARIABLE_PITCH, "Helv"), true};
+// The system font is the default font of every window's context. It draws byte 0xF8 as the
+// degree sign (not 1252's o-slash): the display keeps the degrees mark as that OEM byte.
 inline FontObject systemFont{StockFont(ANSI_CHARSET, VARIABLE_PITCH, "System"), true};
 inline FontObject systemFixedFont{StockFont(ANSI_CHARSET, FIXED_PITCH, "Fixedsys"), true};
 } // namespace gdi_detail

@@ -155,7 +155,7 @@ void FillFromTemplate(HMENU menu, const std::vector<MenuItemTemplate>& items)
         if (t.flags & MF_POPUP) {
             HMENU sub = CreatePopupMenu();
             FillFromTemplate(sub, t.items);
-            AppendMenu(menu, t.flags, UINT(reinterpret_cast<std::uintptr_t>(sub)), t.text);
+            AppendMenu(menu, t.flags, reinterpret_cast<UINT_PTR>(sub), t.text);
         } else {
             AppendMenu(menu, t.flags, t.id, t.text);
         }
@@ -218,7 +218,7 @@ HMENU LoadMenu(HINSTANCE, LPCSTR name)
 HMENU CreateMenu() { return NewMenu(true); }
 HMENU CreatePopupMenu() { return NewMenu(false); }
 
-BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text)
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text)
 {
     MenuRec* m = AsMenu(menu);
     if (!m)
@@ -227,9 +227,9 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text)
     i.flags = flags;
     i.text = (text && !(flags & MF_SEPARATOR)) ? text : "";
     if (flags & MF_POPUP)
-        i.popup = reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(idOrPopup));
+        i.popup = reinterpret_cast<HMENU>(idOrPopup);
     else
-        i.id = idOrPopup;
+        i.id = UINT(idOrPopup);
     m->items.push_back(std::move(i));
     if (m->owner)
         Rebuild(m->owner);
@@ -324,7 +324,7 @@ UINT EnableMenuItem(HMENU menu, UINT item, UINT flags)
     return old;
 }
 
-BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, LPCSTR text)
+BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT_PTR newIdOrPopup, LPCSTR text)
 {
     MenuRec* holder = nullptr;
     MenuItem* i = Locate(menu, item, flags, &holder);
@@ -334,8 +334,9 @@ BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, LPCSTR text)
     UINT keep = i->flags & (MF_CHECKED | MF_GRAYED | MF_DISABLED);
     UINT newFlags = flags & ~(MF_BYPOSITION | MF_CHANGE | MF_INSERT | MF_APPEND | MF_DELETE | MF_REMOVE);
     i->flags = newFlags | (newFlags & (MF_CHECKED | MF_GRAYED | MF_DISABLED) ? 0 : keep);
+    UINT newId = UINT(newIdOrPopup);
     if (flags & MF_POPUP)
-        i->popup = reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(newId));
+        i->popup = reinterpret_cast<HMENU>(newIdOrPopup);
     else
         i->id = newId;
     i->text = (text && !(flags & MF_SEPARATOR)) ? text : "";

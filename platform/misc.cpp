@@ -17,6 +17,7 @@
 namespace plat {
 
 RemotePostFunction remotePost = nullptr;
+RemoteSendFunction remoteSend = nullptr;
 
 namespace {
 
@@ -596,3 +597,5 @@ HWND RemoteWindowHandle(DWORD peer, WORD local)
 bool IsRemoteWindow(HWND hwnd) { return HandleValue(hwnd) >= 0x10000; }
 
 void SetRemotePostFunction(RemotePostFunction post) { remotePost = post; }
+
+void SetRemoteSendFunction(RemoteSendFunction send) { remoteSend = send; }

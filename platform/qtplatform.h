@@ -83,8 +83,6 @@ struct WindowRec {
     bool modal = false;
     bool ended = false;
     int result = 0;
-    LONG msgResult = 0;
-    LONG dlgUser = 0;
     int baseX = 4, baseY = 8; // pixels per 4 horizontal and 8 vertical dialog units
     int defId = 0;
     int escapeId = IDCANCEL; // the command Escape sends, when the dialog has that control
@@ -103,7 +101,8 @@ struct WindowRec {
 WindowRec* Find(HWND hwnd);          // null for a dead or foreign handle
 WindowRec* FindOrNull(HWND hwnd);    // the same, accepting null
 HWND FromWidget(const QWidget* w);   // the window whose widget (or frame) this is or contains
-std::vector<HWND> AllWindows();      // in creation order
+std::vector<HWND> AllWindows();      // in creation order (a copy: safe to destroy while walking)
+const std::vector<HWND>& WindowOrder(); // the same, live: for walks that change nothing
 bool IsTopLevel(const WindowRec& w);
 Kind KindOf(HWND hwnd);
 void DestroyAllWindows();            // at program end, before Qt goes
@@ -127,7 +126,6 @@ struct QueueState {
     int paintPending = 0;   // windows with an invalid area
     long long lastPump = 0; // steady clock, ns
     DWORD lastTime = 0;
-    bool readyReported = false;
 };
 QueueState& Queue();
 void DropMessagesFor(HWND hwnd);
@@ -168,7 +166,9 @@ bool RedeliverKey(WindowRec& w, UINT message, WPARAM wParam, LPARAM lParam, DWOR
 int GroupStartIndex(const std::vector<HWND>& siblings, int index);
 bool IsRadio(const WindowRec& w);
 bool IsPushButton(const WindowRec& w);
-void ClickButton(HWND button); // as the user's click: toggles auto buttons, notifies
+// As the user's click: toggles automatic buttons and notifies the parent, at once when the
+// click comes from a key being dispatched, posted when it comes from Qt (the mouse).
+void ClickButton(HWND button, bool fromDispatch);
 std::string EditText(const WindowRec& w);
 
 // ---- Dialogs (dialog.cpp) -------------------------------------------------------------------
@@ -220,6 +220,7 @@ int BeepCount();
 void ResetBeeps();
 HCURSOR CurrentCursor();
 extern RemotePostFunction remotePost;
+extern RemoteSendFunction remoteSend;
 void EnsureApplication();
 
 } // namespace plat

@@ -50,7 +50,7 @@ bool FindPaint(MSG* msg, HWND hwnd, UINT first, UINT last)
         return false;
     if (!(first == 0 && last == 0) && !(WM_PAINT >= first && WM_PAINT <= last))
         return false;
-    for (HWND h : AllWindows()) {
+    for (HWND h : WindowOrder()) {
         WindowRec* w = Find(h);
         if (!w || !w->invalid || (hwnd && h != hwnd))
             continue;
@@ -98,13 +98,10 @@ bool Take(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove)
 }
 
 // The readiness report to a parent waiting in WinExec: one byte "R" on the descriptor named
-// by VELDRAM_READY_FD, the first time this process would wait for input.
+// by VELDRAM_READY_FD, when this process first has to wait for input.
 void ReportReady()
 {
-    QueueState& q = Queue();
-    if (q.readyReported)
-        return;
-    q.readyReported = true;
+    // The variable goes once reported, so only the first wait of a started program reports.
     const char* fdText = std::getenv("VELDRAM_READY_FD");
     if (!fdText)
         return;
@@ -124,8 +121,11 @@ void ReportReady()
 void PumpQt()
 {
     Queue().lastPump = NowNs();
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!QCoreApplication::instance())
+        return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Our loops are not Qt's, so the widgets of destroyed windows are let go here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void DropMessagesFor(HWND hwnd)
@@ -255,6 +255,14 @@ using namespace plat;
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (hwnd == HWND_BROADCAST) {
+        for (HWND h : AllWindows())
+            if (WindowRec* w = Find(h); w && IsTopLevel(*w))
+                PostMessage(h, message, wParam, lParam);
+        if (remotePost)
+            remotePost(hwnd, message, wParam, lParam);
+        return TRUE;
+    }
     if (IsRemoteWindow(hwnd))
         return remotePost ? remotePost(hwnd, message, wParam, lParam) : FALSE;
     if (hwnd && !Find(hwnd))
@@ -273,6 +281,14 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (hwnd == HWND_BROADCAST) {
+        for (HWND h : AllWindows())
+            if (WindowRec* w = Find(h); w && IsTopLevel(*w))
+                SendMessage(h, message, wParam, lParam);
+        return remoteSend ? remoteSend(hwnd, message, wParam, lParam) : 0;
+    }
+    if (IsRemoteWindow(hwnd))
+        return remoteSend ? remoteSend(hwnd, message, wParam, lParam) : 0;
     WindowRec* w = Find(hwnd);
     if (!w || !w->proc)
         return 0;

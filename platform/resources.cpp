@@ -1,6 +1,7 @@
 // The process-wide registry of resource tables: dialog templates, menus, strings and icons.
 #include "platform/qtplatform.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <algorithm>
@@ -32,7 +33,7 @@ namespace {
 // the call that registered them.
 struct StoredDialog {
     DialogTemplate t;
-    std::vector<std::string> texts;
+    std::deque<std::string> texts; // stable: the template points into it
 };
 
 struct Registry {
@@ -85,7 +86,6 @@ void RegisterDialogTemplate(const DialogTemplate& d)
 {
     auto s = std::make_unique<StoredDialog>();
     s->t = d;
-    s->texts.reserve(3 + 2 * d.items.size());
     auto keep = [&](const char*& p) {
         if (!p)
             return;

@@ -176,8 +176,20 @@ int TestRunQueue()
             PostQuitMessage(int(m.wParam));
             break;
         }
-        TranslateMessage(&m);
-        DispatchMessage(&m);
+        // As a dialog's loop would: its keyboard first.
+        HWND dialog = nullptr;
+        for (HWND h = m.hwnd; h; h = GetParent(h)) {
+            WindowRec* w = Find(h);
+            if (!w || IsTopLevel(*w)) {
+                if (w && w->isDialog)
+                    dialog = h;
+                break;
+            }
+        }
+        if (!dialog || !IsDialogMessage(dialog, &m)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
         ++n;
     }
     return n;

@@ -36,8 +36,10 @@ void TestKey(HWND target, UINT virtualKey, bool shift = false, bool control = fa
 // Chooses a menu item as a mouse click on it would (posts its WM_COMMAND).
 BOOL TestChooseMenuItem(HWND owner, UINT id);
 
-// Dispatches (with TranslateMessage) everything queued, including the paints it causes, and
-// lets Qt process its pending events; returns how many messages were dispatched.
+// Dispatches everything queued, including the paints it causes, as the loops do: a message
+// for a dialog or its controls goes through IsDialogMessage, others through TranslateMessage
+// and DispatchMessage. Lets Qt process its pending events first; returns how many messages
+// were handled. Inside a dialog hook this plays the dialog's own loop.
 int TestRunQueue();
 
 // A pixel of the window's backing image (client coordinates), or CLR_INVALID outside it.

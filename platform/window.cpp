@@ -5,13 +5,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -55,7 +59,7 @@ HWND AllocateHandle()
         t.nextHandle = WORD(t.nextHandle + 1);
         if (t.nextHandle < 0x10)
             t.nextHandle = 0x10;
-        if (!t.records[v])
+        if (!t.records[v] && v != HandleValue(HWND_BROADCAST))
             return HandleFromValue(v);
     }
     return nullptr;
@@ -115,7 +119,8 @@ protected:
             return;
         }
         e->ignore();
-        PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (IsWindowEnabled(hwnd))
+            PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     }
     void changeEvent(QEvent* e) override
     {
@@ -127,7 +132,7 @@ protected:
     void moveEvent(QMoveEvent*) override
     {
         if (WindowRec* w = Find(hwnd)) {
-            QPoint p = geometry().topLeft();
+            QPoint p = pos(); // where move() put it, whatever frame the desktop adds
             int cx = w->rect.right - w->rect.left, cy = w->rect.bottom - w->rect.top;
             w->rect.left = p.x() - w->frame.left;
             w->rect.top = p.y() - w->frame.top;
@@ -140,12 +145,52 @@ private:
     HWND hwnd;
 };
 
+bool InDisabledWindow(const QWidget* w)
+{
+    const QWidget* top = w->window();
+    QVariant v = top ? top->property(handleProperty) : QVariant();
+    if (!v.isValid()) {
+        // Qt's own popups (menus, drop-down lists) belong to the window they opened from.
+        const QWidget* parent = top ? top->parentWidget() : nullptr;
+        if (!parent)
+            return false;
+        top = parent->window();
+        v = top->property(handleProperty);
+        if (!v.isValid())
+            return false;
+    }
+    WindowRec* r = Find(HandleFromValue(v.value<quintptr>()));
+    return r && (r->style & WS_DISABLED);
+}
+
 // Takes key presses from Qt for our own windows only (never for Qt's popups and menus, which
 // keep their native handling) and posts them as key messages to the focused window.
 class InputFilter : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            // A disabled top-level window (the owner of a modal dialog) takes no input, menu
+            // bar included, as in Windows; it is not greyed out.
+            if (!redelivering && o->isWidgetType() && InDisabledWindow(static_cast<QWidget*>(o)))
+                return true;
+            break;
+        default: break;
+        }
+        if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
+            // A click or Qt's own focus move: the platform's focus follows.
+            if (HWND h = FromWidget(static_cast<QWidget*>(o)))
+                Table().focus = h;
+            return false;
+        }
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
             return false;
         if (redelivering || !o->isWidgetType())
@@ -286,6 +331,7 @@ HWND FromWidget(const QWidget* w)
 }
 
 std::vector<HWND> AllWindows() { return Table().order; }
+const std::vector<HWND>& WindowOrder() { return Table().order; }
 
 bool IsTopLevel(const WindowRec& w) { return !(w.style & WS_CHILD) || !w.parent; }
 
@@ -306,7 +352,8 @@ void SyncImage(WindowRec& w)
     if (w.image.size() == size)
         return;
     QImage img(size, QImage::Format_RGB32);
-    img.fill(Qt::white);
+    HBRUSH background = ResolveBrush(w.cls ? w.cls->wc.hbrBackground : nullptr);
+    img.fill(background ? ToQColor(background->color) : QColor(Qt::white));
     if (!w.image.isNull()) {
         QPainter p(&img);
         p.drawImage(0, 0, w.image);
@@ -371,7 +418,11 @@ void EnsureApplication()
 {
     if (QCoreApplication::instance())
         return;
-    // Tests and tools that never went through the platform's main() get an application here.
+    // Tests and tools that never went through the platform's main() get an application here;
+    // with no display to show on, they draw offscreen.
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     static int argc = 1;
     static char name[] = "veldram";
     static char* argv[] = {name, nullptr};
@@ -528,21 +579,23 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         auto* frame = new FrameWidget(h);
         w.frameWidget = frame;
         frame->setWindowTitle(AnsiToQt(w.text));
+        if (cls->wc.hIcon)
+            frame->setWindowIcon(QIcon(QPixmap::fromImage(IconImage(cls->wc.hIcon))));
         frame->setAttribute(Qt::WA_DeleteOnClose, false);
         w.widget = new PaintWidget(h, frame);
         if (w.menu)
             AttachMenuBar(w);
-    }
-    if (!w.native) {
-        SyncImage(w);
-        QPainter(&w.image).fillRect(w.image.rect(), Qt::white);
-        if (HBRUSH b = ResolveBrush(cls->wc.hbrBackground))
-            QPainter(&w.image).fillRect(w.image.rect(), ToQColor(b->color));
+        // An owned window stays above its owner on the desktop.
+        if (WindowRec* o = FindOrNull(w.owner); o && o->frameWidget) {
+            frame->winId();
+            o->frameWidget->winId();
+            if (frame->windowHandle() && o->frameWidget->windowHandle())
+                frame->windowHandle()->setTransientParent(o->frameWidget->windowHandle());
+        }
     }
     ApplyGeometry(w);
-    if (style & WS_DISABLED) {
-        (w.frameWidget ? w.frameWidget : w.widget)->setEnabled(false);
-    }
+    if ((style & WS_DISABLED) && !w.frameWidget)
+        w.widget->setEnabled(false);
     if (child && !(style & WS_VISIBLE))
         w.widget->hide();
     else if (child)
@@ -570,6 +623,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (!child && (style & WS_VISIBLE)) {
         Find(h)->style &= ~WS_VISIBLE;
         ShowWindow(h, SW_SHOW);
+    } else if (child && (style & WS_VISIBLE)) {
+        InvalidateRect(h, nullptr, TRUE);
     }
     return h;
 }
@@ -628,7 +683,11 @@ BOOL DestroyWindow(HWND hwnd)
     }
     if (auto* f = dynamic_cast<FrameWidget*>(top))
         f->closing = true;
-    delete top;
+    // The widgets go once control is back in a loop: a window may be destroyed from inside
+    // one of its own widgets' handlers (a notification sent during a key's redelivery).
+    top->hide();
+    top->setProperty(handleProperty, QVariant());
+    top->deleteLater();
     return TRUE;
 }
 
@@ -1014,8 +1073,21 @@ BOOL ShowWindow(HWND hwnd, int command)
     if (w->frameWidget && (w->style & WS_VISIBLE) && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
         command != SW_SHOWMINNOACTIVE && command != SW_HIDE)
         Table().active = hwnd;
-    if (bool(wasVisible) != bool(w->style & WS_VISIBLE))
+    if (bool(wasVisible) != bool(w->style & WS_VISIBLE)) {
         SendMessage(hwnd, WM_SHOWWINDOW, (w->style & WS_VISIBLE) ? TRUE : FALSE, 0);
+        // A window that appears needs painting, with its children.
+        if ((w->style & WS_VISIBLE) && Find(hwnd)) {
+            std::vector<HWND> stack{hwnd};
+            while (!stack.empty()) {
+                HWND h = stack.back();
+                stack.pop_back();
+                if (WindowRec* c = Find(h); c && (c->style & WS_VISIBLE)) {
+                    InvalidateRect(h, nullptr, TRUE);
+                    stack.insert(stack.end(), c->children.begin(), c->children.end());
+                }
+            }
+        }
+    }
     return wasVisible;
 }
 
@@ -1046,7 +1118,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
     else
         w->style |= WS_DISABLED;
     if (w->frameWidget)
-        w->frameWidget->setEnabled(enable != FALSE);
+        ; // A disabled top-level window keeps its looks; the input filter holds its input back.
     else if (w->native)
         ControlEnableChanged(*w);
     else

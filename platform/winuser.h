@@ -33,6 +33,7 @@ struct HGLOBAL__;
 using HGLOBAL = HGLOBAL__*;
 using HANDLE = HGLOBAL;
 using ATOM = WORD;
+using UINT_PTR = std::uintptr_t; // a command id, or a popup menu's handle
 using LPSTR = char*;
 using LPCSTR = const char*;
 
@@ -703,7 +704,7 @@ inline constexpr UINT MF_HELP = 0x4000;
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
-BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrPopup, LPCSTR text);
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCSTR text);
 BOOL DestroyMenu(HMENU menu);
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
@@ -714,7 +715,7 @@ UINT GetMenuItemID(HMENU menu, int position);
 UINT CheckMenuItem(HMENU menu, UINT item, UINT flags);
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
 // Replaces an item's id and text (MF_STRING) or makes it a separator.
-BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, LPCSTR text);
+BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT_PTR newIdOrPopup, LPCSTR text);
 BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuString(HMENU menu, UINT item, char* buffer, int max, UINT flags);
@@ -813,7 +814,13 @@ void OemToAnsi(LPCSTR oem, LPSTR ansi);
 // A handle for window `local` of peer process `peer` (peer > 0).
 HWND RemoteWindowHandle(DWORD peer, WORD local);
 bool IsRemoteWindow(HWND hwnd);
-// The transport that carries PostMessage to remote windows; null (the default) makes such
-// posts fail. SendMessage to a remote window is not offered (DDE only posts).
+// Every top-level window, here and (through the transport) in other processes: the target
+// of a broadcast WM_DDE_INITIATE. Never the handle of a window.
+inline const HWND HWND_BROADCAST = HandleFromValue(0xFFFF);
+// The transport that carries messages to remote windows: PostMessage to a remote window or to
+// HWND_BROADCAST calls `post`, SendMessage calls `send` (after the local top-level windows,
+// for a broadcast). Null (the default) makes remote posts fail and remote sends answer 0.
 using RemotePostFunction = BOOL (*)(HWND target, UINT message, WPARAM wParam, LPARAM lParam);
+using RemoteSendFunction = LRESULT (*)(HWND target, UINT message, WPARAM wParam, LPARAM lParam);
 void SetRemotePostFunction(RemotePostFunction post);
+void SetRemoteSendFunction(RemoteSendFunction send);

@@ -16,9 +16,11 @@
 
 namespace {
 
-// A list box of the 16-bit system holds at most this many items; a conversions file with
-// more lines fills the list that far and no further.
-constexpr std::size_t kListCapacity = 32767;
+// A list box of the 16-bit system holds at most 32767 items and 64 KB of item text (each
+// with its terminator); a conversions file with more lines fills the list that far and no
+// further, so that a huge file cannot keep the dialog filling its list for minutes.
+constexpr std::size_t kListItemsMax = 32767;
+constexpr std::size_t kListTextMax = 65535;
 
 // The longest item text the Konstants dialog reads back from its list.
 constexpr int kKonstantTextMax = 63;
@@ -158,8 +160,10 @@ BOOL SelectConversionDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 
 void FillConversionList(HWND dialog) {
     const HWND list = GetDlgItem(dialog, EXTRAS_LIST_ID);
-    for (const std::string& name : ReadConversionNames(App().installDir, kListCapacity)) {
-        if (ListBox_AddString(list, name.c_str()) < 0) break; // the list is full
+    std::size_t text = 0;
+    for (const std::string& name : ReadConversionNames(App().installDir, kListItemsMax)) {
+        text += name.size() + 1;
+        if (text > kListTextMax || ListBox_AddString(list, name.c_str()) < 0) break; // the list is full
     }
 }
 

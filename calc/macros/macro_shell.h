@@ -34,6 +34,10 @@ struct MacroShell {
     void (*enableMessageLine)(int enable) = nullptr;
     // The message box "Insufficient memory", caption "WARNING", stop icon.
     void (*showOutOfMemory)() = nullptr;
+    // Gives the main window the keyboard focus when a run starts or resumes: a click on a
+    // keypad button leaves the focus there, and the keys typed during the run must reach the
+    // main window, whose messages the player looks at.
+    void (*focusMainWindow)() = nullptr;
     // The player's look between two steps: takes at most one waiting message for the main
     // window from the queue, translates it and discards it. Returns non-zero when it was the
     // character Escape or the command CMD_STOP. Must be cheap: it runs once per step.

@@ -52,6 +52,11 @@ void ShowOutOfMemory()
     ShowMessageBox(App().mainWindow, "Insufficient memory", "WARNING", MB_OK | MB_ICONSTOP);
 }
 
+void FocusMainWindow()
+{
+    SetFocus(App().mainWindow);
+}
+
 // One look at the main window's messages between two steps. Messages for other windows stay
 // queued; the one taken is discarded, so no window procedure runs during a playback.
 int StopRequested()
@@ -116,6 +121,7 @@ void InstallMacroHooks()
     shell.setMenuItemText = SetMacroMenuItemText;
     shell.enableMessageLine = EnableMessageLine;
     shell.showOutOfMemory = ShowOutOfMemory;
+    shell.focusMainWindow = FocusMainWindow;
     shell.stopRequested = StopRequested;
     shell.saveFile = SaveInstallFile;
     shell.loadFile = LoadInstallFile;

@@ -75,6 +75,8 @@ void RunPlayer()
     e.paintingEnabled = 0;
     e.registerPending = 0;
     e.fixPending = 0;
+    if (Shell().focusMainWindow)
+        Shell().focusMainWindow();
     player.inLoop = true;
     while (player.depth > 0) {
         Frame& frame = player.frames[player.depth - 1];

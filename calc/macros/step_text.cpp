@@ -1,5 +1,6 @@
 #include "calc/macros/step_text.h"
 
+#include "calc/engine/c_numeric.h"
 #include "calc/engine/engine.h"
 #include "calc/engine/real10.h"
 #include "calc/macros/extras_calls.h"
@@ -102,6 +103,7 @@ bool DescribeNextStep(Macro& macro, std::string& text)
         text = buffer;
     } else if (key == KEY_LOAD_CONVERSION) {
         int precision = Engine().fixDecimals > 0 ? Engine().fixDecimals : 1;
+        CNumericScope pointAsSeparator;
         std::snprintf(buffer, sizeof buffer, "LOAD CONVERSION: %.*Lg", precision, DecodeReal10(s + 1));
         text = buffer;
     } else if (key == KEY_SELECT_KONSTANT) {

@@ -163,7 +163,12 @@ int InitCalculator(HINSTANCE instance, int showCommand)
     if (WindowCalls().readConfiguration)
         WindowCalls().readConfiguration();
     ShowWindow(window, showCommand);
+    // A window shown for the first time has all of its client area to paint; say so, so the
+    // panel is drawn now whether or not the platform marked it.
+    InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
+    // Typed characters belong to the main window from the start, not to a button.
+    SetFocus(window);
     if (WindowCalls().loadMacros)
         WindowCalls().loadMacros();
     return 1;

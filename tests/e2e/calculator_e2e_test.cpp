@@ -34,13 +34,22 @@ protected:
     }
 
     void ClickKey(const Grid& grid, int column, int row) { ClickClient(grid.CenterX(column), grid.CenterY(row)); }
+
+    // Edit › Copy: a click on the menu bar's first title, then the item's letter. (Alt+E is
+    // shared by Edit and Extras, so the mouse opens the popup.)
+    void CopyByMenu()
+    {
+        Xdo("mousemove --window " + window + " 22 9 click 1");
+        Settle();
+        Keys("c");
+    }
 };
 
 TEST_F(Calculator, TypedProductIsCopied)
 {
     ASSERT_TRUE(StartCalculator());
     Type("7*6=");
-    Keys("alt+e c");
+    CopyByMenu();
     EXPECT_EQ(Clipboard(), "42.0000");
 }
 
@@ -51,7 +60,7 @@ TEST_F(Calculator, SineOfThirtyByClick)
     ASSERT_TRUE(Locate(grid));
     Type("30");
     ClickKey(grid, 2, 2); // sin
-    Keys("alt+e c");
+    CopyByMenu();
     EXPECT_EQ(Clipboard(), "0.5000");
 }
 
@@ -63,12 +72,12 @@ TEST_F(Calculator, HexModeKeys)
     Keys("alt+v h");
     ClickKey(grid, 7, 2); // f
     ClickKey(grid, 7, 2); // f
-    Keys("alt+e c");
+    CopyByMenu();
     EXPECT_EQ(Clipboard(), "ff");
     ClickKey(grid, 5, 4); // +
     ClickKey(grid, 2, 5); // 1
     ClickKey(grid, 7, 6); // =
-    Keys("alt+e c");
+    CopyByMenu();
     EXPECT_EQ(Clipboard(), "100");
 }
 
@@ -134,7 +143,8 @@ TEST_F(Calculator, WindowAtStartHasItsLayout)
         EXPECT_EQ(columns[i].first, 10 + 39 * int(i)) << "column " << i;
         EXPECT_NEAR(columns[i].second, 36, 1) << "column " << i;
     }
-    // Every button carries a caption: dark pixels inside its face.
+    // Every button carries a caption: dark pixels inside its face, greyed on the two
+    // recording-only keys, which start disabled.
     for (int column = 0; column < 8; ++column) {
         for (int row = 0; row < 7; ++row) {
             int darkest = 255;
@@ -143,7 +153,13 @@ TEST_F(Calculator, WindowAtStartHasItsLayout)
                     darkest = std::min(darkest, image.Brightness(clientX + 10 + 39 * column + x,
                                                                  clientY + rows[0].first + 24 * row + y));
             }
-            EXPECT_LT(darkest, 170) << "caption of column " << column << ", row " << row;
+            const bool disabled = column == 1 && row >= 5;
+            if (disabled) {
+                EXPECT_GT(darkest, 170) << "greyed caption of column " << column << ", row " << row;
+                EXPECT_LT(darkest, 215) << "greyed caption of column " << column << ", row " << row;
+            } else {
+                EXPECT_LT(darkest, 170) << "caption of column " << column << ", row " << row;
+            }
         }
     }
 }
@@ -165,11 +181,52 @@ TEST_F(Calculator, AlteredReadmeEndsWithTheIntegrityMessage)
         << "nothing written";
 }
 
+// Help › Keyboard starts the help viewer: a new window of another process.
+TEST_F(Calculator, HelpOpensTheViewer)
+{
+    ASSERT_TRUE(StartCalculator());
+    Keys("alt+h k");
+    std::string viewerPid;
+    for (int attempt = 0; attempt < 50 && viewerPid.empty(); ++attempt) {
+        for (const std::string& w : Lines(Output("xdotool search --onlyvisible --name . 2>/dev/null"))) {
+            const std::string owner = Output("xdotool getwindowpid " + w + " 2>/dev/null");
+            if (!owner.empty() && owner != std::to_string(pid)) {
+                viewerPid = owner;
+                EXPECT_NE(Output("xdotool getwindowname " + w), "");
+                break;
+            }
+        }
+        if (viewerPid.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_FALSE(viewerPid.empty()) << "no help viewer window appeared";
+    kill(std::stoi(viewerPid), SIGTERM);
+}
+
+// A second calculator on the same prefix runs beside the first with a window of its own.
+TEST_F(Calculator, SecondInstanceHasItsOwnWindow)
+{
+    ASSERT_TRUE(StartCalculator());
+    const pid_t first = pid;
+    const std::string firstWindow = window;
+    ASSERT_TRUE(Launch());
+    const pid_t second = pid;
+    const std::string secondWindow = FindWindow("Veldram 1.3");
+    EXPECT_FALSE(secondWindow.empty());
+    EXPECT_NE(secondWindow, firstWindow);
+    kill(second, SIGTERM);
+    Wait(std::chrono::seconds(5));
+    pid = first;
+    EXPECT_EQ(kill(first, 0), 0) << "the first calculator still runs";
+}
+
 TEST_F(Calculator, ClosingSavesAndEnds)
 {
     ASSERT_TRUE(StartCalculator());
     Keys("alt+F4");
     EXPECT_EQ(Wait(std::chrono::seconds(10)), 0);
+    EXPECT_TRUE(fs::exists(installDir / "VELDRAM.MAC"));
+    EXPECT_TRUE(fs::exists(installDir / "VELDRAM.CFG"));
 }
 
 } // namespace

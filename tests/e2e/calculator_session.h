@@ -39,6 +39,21 @@ inline std::string Output(const std::string& command)
     return out;
 }
 
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 inline std::string Quote(const std::string& s)
 {
     std::string q = "'";
@@ -154,7 +169,7 @@ protected:
     // The window of our process with this title, waiting up to 20 s; empty when none came.
     std::string FindWindow(const std::string& title)
     {
-        return Output("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " --name " +
+        return Output("timeout 20 xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) + " --name " +
                       Quote("^" + title + "$") + " 2>/dev/null | head -n1");
     }
 
@@ -197,7 +212,7 @@ protected:
 
     std::string Clipboard() { return Output("timeout 5 xclip -selection clipboard -o 2>/dev/null"); }
 
-    Image Screenshot() { return ParsePpm(Output("import -window " + window + " ppm:- 2>/dev/null")); }
+    Image Screenshot() { return ParsePpm(Output("import -window " + window + " -depth 8 ppm:- 2>/dev/null")); }
 
     // Finds the client area's origin in the window's screenshot: the panel's dark grey top
     // edge runs from client (10, 7) to (318, 7).

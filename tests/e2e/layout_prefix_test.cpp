@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -31,7 +32,11 @@ class LayoutPrefix : public testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::path(testing::TempDir()) / ("layout_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // A directory of this test's own, even when several test programs run at once.
+        const char* base = std::getenv("VELDRAM_PREFIX");
+        root = fs::path(base ? base : testing::TempDir()) /
+               ("layout_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(getpid()));
         fs::remove_all(root);
         build = root / "build";
         prefix = root / "prefix";

@@ -308,6 +308,23 @@ TEST_F(Copy, ShortWriteIsAWriteFaultOnTheDestination)
     EXPECT_EQ(notify.Of("error"), std::vector<std::string>{"error 29 C:\\VELDRAM\\BIG.DAT"});
 }
 
+TEST_F(Copy, SourceThatCannotBeReadIsAReadFault)
+{
+    // Reading a process's memory file at offset 0 fails: a source whose read reports an error.
+    Load("");
+    std::filesystem::create_directories(Host("c/VELDRAM"));
+    EXPECT_EQ(CopyEntries(notify, "0:", "Z:\\PROC\\SELF\\MEM"), COPY_READ_FAULT);
+    EXPECT_EQ(notify.Of("error"), std::vector<std::string>{"error 30 Z:\\PROC\\SELF\\MEM"});
+}
+
+TEST_F(Copy, LowerCaseNamesOnTheDiskAreFound)
+{
+    Load("");
+    Write("a/disk1/veldram.exe", "v");
+    EXPECT_EQ(CopyEntries(notify, "0:", "1:VELDRAM.EXE"), COPY_OK);
+    EXPECT_EQ(Read("c/VELDRAM/VELDRAM.EXE"), "v");
+}
+
 TEST_F(Copy, DestinationThatCannotBeMadeIsReported)
 {
     Load("");

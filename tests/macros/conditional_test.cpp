@@ -15,6 +15,12 @@ struct FieldCase {
     const char* digits; // the five digits when there is no error
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os)
+{
+    *os << '"' << c.reg << "\", \"" << c.target << '"';
+}
+
+
 class ConditionalFields : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(ConditionalFields, AreCheckedRegisterFirstAndPadded)

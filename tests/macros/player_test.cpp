@@ -83,6 +83,12 @@ struct JumpCase {
     long double expectedValue;
 };
 
+void PrintTo(const JumpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
 class Jumps : public Playback, public ::testing::WithParamInterface<JumpCase> {};
 
 // The looks at the queue count the steps that ran.
@@ -301,6 +307,12 @@ struct CompareCase {
     long double x, r;
     bool holds;
 };
+
+void PrintTo(const CompareCase& c, std::ostream* os)
+{
+    *os << "condition " << int(c.condition) << ", x " << double(c.x) << ", r " << double(c.r);
+}
+
 
 class Compare : public Playback, public ::testing::WithParamInterface<CompareCase> {};
 

@@ -3,6 +3,7 @@
 #include "calc/engine/real10.h"
 #include "calc/macros/step_text.h"
 
+#include <clocale>
 #include <cstring>
 
 namespace {
@@ -32,6 +33,12 @@ struct TextCase {
     Bytes steps;
     const char* text;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
+
 
 class StepTexts : public Listing, public ::testing::WithParamInterface<TextCase> {};
 
@@ -93,6 +100,18 @@ TEST_F(Listing, ConversionFactorFollowsTheFixedDecimals)
     EXPECT_EQ(List(Conversion(2.54L)), std::vector<std::string>{"001: LOAD CONVERSION: 3"});
     Engine().fixDecimals = 9;
     EXPECT_EQ(List(Conversion(0.0000254L)), std::vector<std::string>{"001: LOAD CONVERSION: 2.54e-05"});
+}
+
+TEST_F(Listing, ConversionFactorKeepsThePointInAnyLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = previous ? previous : "C";
+    bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    std::vector<std::string> lines = List(Conversion(2.54L));
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!switched)
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    EXPECT_EQ(lines, std::vector<std::string>{"001: LOAD CONVERSION: 2.54"});
 }
 
 TEST_F(Listing, StepAfterAConversionIsListedCorrectly)

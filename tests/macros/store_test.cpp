@@ -108,6 +108,12 @@ struct WalkCase {
     std::vector<int> offsets; // the first byte of every step, then the end
 };
 
+void PrintTo(const WalkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
 class StepWalk : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(StepWalk, VisitsEveryStepStart)

@@ -167,6 +167,7 @@ TEST_F(Queue, NativeKeyPressBecomesKeyDownThenItsCharacter)
         TranslateMessage(&m);
         if (m.message == WM_CHAR)
             chars.push_back(UINT(m.wParam));
+        DispatchMessage(&m);
     }
     EXPECT_EQ(chars, (std::vector<UINT>{'['}));
 }
@@ -190,7 +191,7 @@ TEST_F(Queue, GetMessageLetsQtRunWhileItWaits)
     EXPECT_EQ(m.message, WM_USER + 9);
 }
 
-TEST_F(Queue, FirstWaitReportsReadinessOnceAndForgetsTheDescriptor)
+TEST_F(Queue, WaitReportsReadinessOnceAndForgetsTheDescriptor)
 {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);

@@ -197,7 +197,7 @@ protected:
 
     void Choose(UINT id)
     {
-        TestChooseMenuItem(Main(), id);
+        EXPECT_TRUE(TestChooseMenuItem(Main(), id)) << "menu item " << id;
         TestRunQueue();
     }
 

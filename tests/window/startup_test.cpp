@@ -152,6 +152,26 @@ TEST_F(Startup, InstallDirOfUnknownDriveFailsTheCheck)
     ExpectIntegrityFailure("README.TXT");
 }
 
+// Directories that name no installation: each ends in the integrity message, never a crash.
+TEST_F(Startup, InstallDirsThatNameNothingFailTheCheck)
+{
+    for (const char* dir : {"", "C:\\NO|SUCH<DIR>", "\\\\server\\share", "C:", "..\\..\\.."}) {
+        boxes.clear();
+        ASSERT_TRUE(WriteProfileString("VELDRAM", "Dir", dir));
+        EXPECT_EQ(Start(), 0) << dir;
+        ASSERT_EQ(boxes.size(), 1u) << dir;
+        EXPECT_EQ(boxes[0].caption, "INTEGRITY ERROR") << dir;
+        EXPECT_EQ(App().mainWindow, nullptr);
+    }
+}
+
+TEST_F(Startup, InstallDirWithATrailingBackslash)
+{
+    ASSERT_TRUE(WriteProfileString("VELDRAM", "Dir", "C:\\VELDRAM\\"));
+    EXPECT_EQ(Start(), 1);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(Startup, InstallDirLongerThan79CharactersIsRefused)
 {
     const std::string longDir = "C:\\" + std::string(77, 'D'); // 80 characters

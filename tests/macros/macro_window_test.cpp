@@ -1,0 +1,612 @@
+// The macro subsystem in the running calculator (offscreen): the dialogs driven as a user
+// would, the menu and keypad changes, the player's look at the real queue, and the files in
+// the installation directory.
+#include "calc/engine/real10.h"
+#include "calc/macros/macro_dialogs.h"
+#include "calc/macros/macro_file.h"
+#include "calc/macros/macro_keys.h"
+#include "calc/macros/macro_shell.h"
+#include "calc/macros/player.h"
+#include "calc/macros/recorder.h"
+#include "tests/window/calc_fixture.h"
+
+#include <cstring>
+
+namespace {
+
+using calc_test::CalcFixture;
+using calc_test::ReadHostFile;
+using calc_test::WriteHostFile;
+using Bytes = std::vector<std::uint8_t>;
+
+std::string MacroFileImage(const std::vector<std::pair<std::string, Bytes>>& macros)
+{
+    std::string file("VELDRAM MACROS\0", 15);
+    for (const auto& [name, steps] : macros) {
+        std::string field = name;
+        field.resize(48, '\0');
+        file += field;
+        file.push_back(char(steps.size() & 0xFF));
+        file.push_back(char(steps.size() >> 8));
+        file.append(steps.begin(), steps.end());
+    }
+    return file;
+}
+
+class MacroWindow : public CalcFixture {
+protected:
+    void SetUp() override
+    {
+        CalcFixture::SetUp();
+        ClearMacros();
+        ResetMacroKeys();
+        Shell() = MacroShell{};
+        EndPlayback();
+        Engine() = EngineState{};
+        InstallMacroHooks();
+        dialogsHooked = 0;
+        dialogsShown = 0;
+    }
+
+    // Every hooked dialog must really have been shown, or its checks would pass unseen.
+    void TearDown() override
+    {
+        EXPECT_EQ(dialogsShown, dialogsHooked);
+        CalcFixture::TearDown();
+    }
+
+    static void OnDialog(const char* name, std::function<void(HWND)> action)
+    {
+        ++dialogsHooked;
+        TestOnDialog(name, [action](HWND dialog) {
+            ++dialogsShown;
+            action(dialog);
+        });
+    }
+    static inline int dialogsHooked = 0;
+    static inline int dialogsShown = 0;
+
+    void StartWith(const std::vector<std::pair<std::string, Bytes>>& macros)
+    {
+        WriteHostFile(installDir / "VELDRAM.MAC", MacroFileImage(macros));
+        ASSERT_EQ(Start(), 1);
+    }
+
+    bool Grayed(UINT id) const { return GetMenuState(App().menu, id, MF_BYCOMMAND) & MF_GRAYED; }
+
+    std::string MenuText(UINT id) const
+    {
+        char text[64] = {};
+        GetMenuString(App().menu, id, text, sizeof text, MF_BYCOMMAND);
+        return text;
+    }
+
+    static std::string ItemText(HWND dialog, int id)
+    {
+        char text[128] = {};
+        GetDlgItemText(dialog, id, text, sizeof text);
+        return text;
+    }
+
+    static std::vector<std::string> ListItems(HWND list)
+    {
+        std::vector<std::string> items;
+        char text[256];
+        for (int i = 0; i < ListBox_GetCount(list); ++i) {
+            ListBox_GetText(list, i, text);
+            items.push_back(text);
+        }
+        return items;
+    }
+
+    // A menu command as the menu delivers it to the main window.
+    void Menu(UINT id)
+    {
+        SendMessage(Main(), WM_COMMAND, WPARAM(id), 0);
+        TestRunQueue();
+    }
+
+    static void Command(HWND dialog, int id) { SendMessage(dialog, WM_COMMAND, WPARAM(id), 0); }
+
+    static void Notify(HWND dialog, int id, UINT code)
+    {
+        SendMessage(dialog, WM_COMMAND, WPARAM(id), MAKE_WM_COMMAND_LPARAM(GetDlgItem(dialog, id), code));
+    }
+
+    static Bytes StepsOf(const char* name)
+    {
+        const Macro* macro = MacroAt(FindMacro(name));
+        if (!macro || macro->length == 0)
+            return {};
+        return Bytes(macro->steps.get(), macro->steps.get() + macro->length);
+    }
+
+    HWND MacroKeyButton(int k) const { return Button(0, k); }
+};
+
+TEST_F(MacroWindow, RecordThroughTheDialogThenStopSavesTheFile)
+{
+    StartWith({});
+    OnDialog("STARTREC", [](HWND d) {
+        SetDlgItemText(d, 104, "Total");
+        Command(d, IDOK);
+    });
+    Menu(407);
+    ASSERT_TRUE(Engine().recording);
+    EXPECT_FALSE(IsWindowEnabled(MacroKeyButton(0)));
+    EXPECT_TRUE(IsWindowEnabled(Button(1, 5))); // inp
+    EXPECT_TRUE(Grayed(407));
+    EXPECT_TRUE(Grayed(409));
+    EXPECT_FALSE(Grayed(408));
+
+    TestResetBeepCount();
+    Char('1');
+    Char('+');
+    Char('2');
+    Char(13);
+    EXPECT_EQ(TestBeepCount(), 4);
+    Menu(408);
+    EXPECT_FALSE(Engine().recording);
+    EXPECT_TRUE(IsWindowEnabled(MacroKeyButton(0)));
+    EXPECT_FALSE(IsWindowEnabled(Button(1, 5)));
+    EXPECT_TRUE(Grayed(408));
+    EXPECT_FALSE(Grayed(407));
+    EXPECT_STREQ(Engine().displayText, "0.0000");
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"Total", {'1', '+', '2', KEY_ENTER}}}));
+}
+
+TEST_F(MacroWindow, FullDiskAtStopKeepsTheMacrosSavedBefore)
+{
+    StartWith({{"Old", {'9'}}});
+    StartRecording("New");
+    Char('1');
+    DosSetWriteLimit(20);
+    Menu(408);
+    DosSetWriteLimit(-1);
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"Old", {'9'}}}));
+    EXPECT_EQ(FindMacro("New"), 1); // still in memory, saved at the next chance
+}
+
+TEST_F(MacroWindow, DoubleClickInTheRecorderRecordsAnExistingMacroAnew)
+{
+    StartWith({{"Old", {'9'}}, {"Other", {'8'}}});
+    OnDialog("STARTREC", [](HWND d) {
+        HWND list = GetDlgItem(d, 101);
+        EXPECT_EQ(ListItems(list), (std::vector<std::string>{"Old", "Other"}));
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, 104));
+        ListBox_SetCurSel(list, 0);
+        Notify(d, 101, LBN_DBLCLK);
+    });
+    Menu(407);
+    EXPECT_EQ(Macros().current, 0);
+    EXPECT_TRUE(StepsOf("Old").empty());
+}
+
+TEST_F(MacroWindow, CancelledRecorderStartsNothing)
+{
+    StartWith({});
+    OnDialog("STARTREC", [](HWND d) { Command(d, IDCANCEL); });
+    Menu(407);
+    EXPECT_FALSE(Engine().recording);
+    EXPECT_EQ(FindMacro(""), -1);
+}
+
+TEST_F(MacroWindow, PlayThroughTheDialog)
+{
+    StartWith({{"Sum", {'1', '2', '+', '3', KEY_ENTER}}});
+    OnDialog("PLAYREC", [](HWND d) {
+        ListBox_SetCurSel(GetDlgItem(d, 101), 0);
+        Command(d, IDOK);
+    });
+    Menu(409);
+    EXPECT_STREQ(Engine().displayText, "15.0000");
+    EXPECT_FALSE(Engine().macroRunning);
+    EXPECT_EQ(MenuText(408), "Stop Recording");
+    EXPECT_TRUE(Grayed(408));
+    EXPECT_FALSE(Grayed(409));
+}
+
+TEST_F(MacroWindow, PlayWithoutSelectionDoesNothing)
+{
+    StartWith({{"Sum", {'7'}}});
+    OnDialog("PLAYREC", [](HWND d) { Command(d, IDOK); });
+    Menu(409);
+    EXPECT_STREQ(Engine().displayText, "0.0000");
+}
+
+// A message step followed by a test that always jumps back: the run never ends by itself.
+Bytes EndlessMessages()
+{
+    return {KEY_MESSAGE, 'x', KEY_MESSAGE, KEY_TEST, COND_EQUAL, '0', '0', '0', '0', '1'};
+}
+
+TEST_F(MacroWindow, EscapeTypedDuringARunStopsItBeforeTheNextStep)
+{
+    StartWith({{"Spin", EndlessMessages()}});
+    static int messages;
+    messages = 0;
+    // On the third message the user presses Escape: the look after that step takes the key
+    // down, the next one its character, and the run stops before any further message.
+    Hooks().setMessageText = [](const char*) {
+        if (++messages == 3)
+            PostMessage(App().mainWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+    };
+    StartPlayback("Spin");
+    EXPECT_FALSE(Engine().macroRunning);
+    EXPECT_LE(messages, 4);
+    EXPECT_GE(messages, 3);
+}
+
+TEST_F(MacroWindow, PostedEscapeCharacterStopsAtTheNextLook)
+{
+    StartWith({{"Spin", EndlessMessages()}});
+    static int messages;
+    messages = 0;
+    Hooks().setMessageText = [](const char*) {
+        if (++messages == 3)
+            PostMessage(App().mainWindow, WM_CHAR, 27, 0);
+    };
+    StartPlayback("Spin");
+    EXPECT_EQ(messages, 3);
+}
+
+TEST_F(MacroWindow, EscapeStopsARunStartedFromAMacroKey)
+{
+    // A thousand passes of a message and a count, started by a click on key A: the keys the
+    // user types meanwhile must reach the player's look, not the clicked button.
+    Bytes steps{KEY_MESSAGE, 'x', KEY_MESSAGE, '+', '1', KEY_ENTER, KEY_TEST, COND_LESS, '0', '0', '0', '0', '1'};
+    StartWith({{"Count", steps}});
+    Engine().registers[0] = 1000;
+    std::strcpy(MacroKeys()[0].macroName, "Count");
+    static int messages;
+    messages = 0;
+    Hooks().setMessageText = [](const char*) {
+        if (++messages == 3)
+            TestKey(GetFocus(), VK_ESCAPE);
+    };
+    SetFocus(MacroKeyButton(0)); // where a mouse click leaves it
+    Click(0, 0);
+    EXPECT_FALSE(Engine().macroRunning);
+    EXPECT_LE(messages, 4);
+}
+
+TEST_F(MacroWindow, StopCommandDuringARunStopsIt)
+{
+    StartWith({{"Spin", EndlessMessages()}});
+    static int messages;
+    messages = 0;
+    Hooks().setMessageText = [](const char*) {
+        if (++messages == 5)
+            PostMessage(App().mainWindow, WM_COMMAND, 408, 0);
+    };
+    StartPlayback("Spin");
+    EXPECT_EQ(messages, 5);
+    EXPECT_TRUE(Grayed(408));
+}
+
+TEST_F(MacroWindow, OtherMessagesDuringARunAreDiscarded)
+{
+    StartWith({{"One", {'1', '2'}}});
+    PostMessage(Main(), WM_CHAR, '5', 0);
+    PostMessage(Main(), WM_COMMAND, 416, 0); // View... would open a dialog if dispatched
+    StartPlayback("One");
+    TestRunQueue();
+    EXPECT_STREQ(Engine().displayText, "12.0000");
+}
+
+TEST_F(MacroWindow, PauseThenEnterTypedResumes)
+{
+    StartWith({{"Times", {'2', '*', KEY_INPUT, '+', '1', KEY_ENTER}}});
+    StartPlayback("Times");
+    ASSERT_TRUE(Engine().macroRunning);
+    EXPECT_EQ(MenuText(408), "Stop Playing");
+    EXPECT_FALSE(Grayed(408));
+    EXPECT_FALSE(IsWindowEnabled(MacroKeyButton(0)));
+    Char('3');
+    Char(13);
+    EXPECT_FALSE(Engine().macroRunning);
+    EXPECT_STREQ(Engine().displayText, "7.0000");
+    EXPECT_TRUE(IsWindowEnabled(MacroKeyButton(0)));
+}
+
+TEST_F(MacroWindow, EscapeWhilePausedEndsPlayback)
+{
+    StartWith({{"Wait", {KEY_INPUT, '9'}}});
+    StartPlayback("Wait");
+    Char(27);
+    EXPECT_FALSE(Engine().macroRunning);
+    EXPECT_EQ(MenuText(408), "Stop Recording");
+}
+
+TEST_F(MacroWindow, MacroKeyPlaysTheBoundMacro)
+{
+    StartWith({{"Seven", {'7'}}});
+    std::strcpy(MacroKeys()[0].macroName, "Seven");
+    Click(0, 0);
+    EXPECT_STREQ(Engine().displayText, "7.0000");
+}
+
+TEST_F(MacroWindow, BuildConditionalRecordsTheOperands)
+{
+    StartWith({});
+    StartRecording("Cond");
+    Char('1');
+    Char('+');
+    OnDialog("BUILD", [](HWND d) {
+        HWND list = GetDlgItem(d, 107);
+        EXPECT_EQ(ListItems(list), (std::vector<std::string>{"001: 1", "002: +"}));
+        EXPECT_TRUE(IsDlgButtonChecked(d, 105));
+        // A double click on the second entry names step 002.
+        ListBox_SetCurSel(list, 1);
+        Notify(d, 107, LBN_DBLCLK);
+        EXPECT_EQ(ItemText(d, 110), "002");
+        SetDlgItemText(d, 108, "5");
+        SetDlgItemText(d, 110, "12");
+        CheckRadioButton(d, 101, 106, 103);
+        Command(d, IDOK);
+    });
+    TestResetBeepCount();
+    Click(1, 6); // tst
+    EXPECT_EQ(StepsOf("Cond"), (Bytes{'1', '+', KEY_TEST, COND_GREATER, '0', '5', '0', '1', '2'}));
+    EXPECT_EQ(TestBeepCount(), 7);
+}
+
+TEST_F(MacroWindow, BuildConditionalRejectsBadFieldsWithABeepAndFocus)
+{
+    StartWith({});
+    StartRecording("Cond");
+    OnDialog("BUILD", [](HWND d) {
+        EXPECT_EQ(ListBox_GetCount(GetDlgItem(d, 107)), 0);
+        int beeps = TestBeepCount();
+        SetDlgItemText(d, 108, "a");
+        SetDlgItemText(d, 110, "1");
+        Command(d, IDOK);
+        EXPECT_EQ(TestBeepCount(), beeps + 1);
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, 108));
+        SetDlgItemText(d, 108, "1");
+        SetDlgItemText(d, 110, "");
+        Command(d, IDOK);
+        EXPECT_EQ(TestBeepCount(), beeps + 2);
+        EXPECT_EQ(GetFocus(), GetDlgItem(d, 110));
+        EXPECT_TRUE(IsWindow(d));
+        Command(d, IDCANCEL);
+    });
+    Click(1, 6);
+    // Cancel took the test key back out: no half step stays.
+    EXPECT_TRUE(StepsOf("Cond").empty());
+    Char('4');
+    EXPECT_EQ(StepsOf("Cond"), Bytes{'4'});
+}
+
+TEST_F(MacroWindow, MessageTypedIntoTheMessageLine)
+{
+    StartWith({});
+    StartRecording("Msg");
+    Click(1, 4); // msg
+    ASSERT_TRUE(Engine().messageInput);
+    EXPECT_TRUE(IsWindowEnabled(App().messageLine));
+    EXPECT_EQ(GetFocus(), App().messageLine);
+    TestType(App().messageLine, "Total");
+    TestRunQueue();
+    TestKey(App().messageLine, VK_RETURN);
+    TestRunQueue();
+    EXPECT_FALSE(Engine().messageInput);
+    EXPECT_FALSE(IsWindowEnabled(App().messageLine));
+    EXPECT_EQ(StepsOf("Msg"), (Bytes{KEY_MESSAGE, 'T', 'o', 't', 'a', 'l', KEY_MESSAGE}));
+    EXPECT_EQ(Text(App().messageLine), "Total");
+}
+
+TEST_F(MacroWindow, ViewListsTheStepsOfTheDoubleClickedMacro)
+{
+    StartWith({{"Sum", {'1', KEY_STORE, '0', '7', KEY_ENTER}}, {"Empty", {}}});
+    OnDialog("VIEWMAC", [](HWND d) {
+        HWND names = GetDlgItem(d, 101);
+        ASSERT_EQ(ListItems(names), (std::vector<std::string>{"Empty", "Sum"}));
+        ListBox_SetCurSel(names, 1);
+        Notify(d, 101, LBN_DBLCLK);
+        EXPECT_EQ(ListItems(GetDlgItem(d, 104)), (std::vector<std::string>{"001: 1", "002: STORE IN 07", "003: ENTER (=)"}));
+        ListBox_SetCurSel(names, 0);
+        Notify(d, 101, LBN_DBLCLK);
+        EXPECT_TRUE(ListItems(GetDlgItem(d, 104)).empty());
+        Command(d, IDCANCEL);
+    });
+    Menu(416);
+}
+
+TEST_F(MacroWindow, PrintHandsTheSelectedMacroToThePrinting)
+{
+    StartWith({{"Sum", {'1'}}});
+    static std::string printed;
+    printed.clear();
+    PrintMacroCall kept = PrintMacroListing();
+    PrintMacroListing() = [](HWND, Macro& macro) { printed = macro.name; };
+    OnDialog("VIEWMAC", [](HWND d) {
+        Command(d, 102); // nothing selected, no name chosen: nothing printed
+        EXPECT_EQ(printed, "");
+        ListBox_SetCurSel(GetDlgItem(d, 101), 0);
+        Command(d, 102);
+        Command(d, IDCANCEL);
+    });
+    Menu(416);
+    PrintMacroListing() = kept;
+    EXPECT_EQ(printed, "Sum");
+}
+
+TEST_F(MacroWindow, AssignBindsAKeyAndItsCaptionAndWritesTheConfiguration)
+{
+    StartWith({{"Area", {'1'}}, {"Sum", {'2'}}});
+    OnDialog("ASSIGNMACRO", [](HWND d) {
+        HWND list = GetDlgItem(d, 702);
+        EXPECT_EQ(ComboBox_GetCount(list), 2);
+        EXPECT_EQ(ComboBox_GetCurSel(list), CB_ERR); // unbound: no selection
+        EXPECT_EQ(ItemText(d, 602), "B");
+        ComboBox_SetCurSel(list, ComboBox_FindString(list, -1, "Sum"));
+        OnDialog("ASSIGNKEY", [](HWND k) {
+            EXPECT_EQ(ItemText(k, 101), "B");
+            SetDlgItemText(k, 101, "Sm");
+            Command(k, IDOK);
+        });
+        Command(d, 602);
+        EXPECT_EQ(ItemText(d, 602), "Sm");
+        Command(d, IDOK);
+    });
+    Menu(421);
+    EXPECT_STREQ(MacroKeys()[1].macroName, "Sum");
+    EXPECT_STREQ(MacroKeys()[1].caption, "Sm");
+    EXPECT_STREQ(MacroKeys()[0].macroName, "");
+    EXPECT_EQ(Text(MacroKeyButton(1)), "Sm");
+    std::string cfg = ReadHostFile(installDir / "VELDRAM.CFG");
+    ASSERT_EQ(cfg.size(), 1472u);
+    EXPECT_EQ(cfg.substr(12 + 52, 4), std::string("Sum\0", 4));
+    Click(0, 1);
+    EXPECT_STREQ(Engine().displayText, "2.0000");
+}
+
+TEST_F(MacroWindow, AssignCancelKeepsBindingsAndCaptions)
+{
+    StartWith({{"Area", {'1'}}});
+    std::strcpy(MacroKeys()[2].macroName, "Area");
+    OnDialog("ASSIGNMACRO", [](HWND d) {
+        EXPECT_EQ(ComboBox_GetCurSel(GetDlgItem(d, 703)), 0); // the bound name is preselected
+        OnDialog("ASSIGNKEY", [](HWND k) {
+            SetDlgItemText(k, 101, "New");
+            Command(k, IDOK);
+        });
+        Command(d, 603);
+        Command(d, IDCANCEL);
+    });
+    Menu(421);
+    EXPECT_STREQ(MacroKeys()[2].caption, "C");
+    EXPECT_EQ(Text(MacroKeyButton(2)), "C");
+    EXPECT_FALSE(std::filesystem::exists(installDir / "VELDRAM.CFG"));
+}
+
+TEST_F(MacroWindow, AssignKeyTakesAtMostThreeCharacters)
+{
+    StartWith({});
+    std::strcpy(MacroKeys()[0].caption, "A");
+    OnDialog("ASSIGNMACRO", [](HWND d) {
+        OnDialog("ASSIGNKEY", [](HWND k) {
+            HWND field = GetDlgItem(k, 101);
+            SetFocus(field);
+            Edit_SetSel(field, 0, -1);
+            TestType(field, "WXYZ");
+            PostMessage(k, WM_COMMAND, IDOK, 0); // after the typed keys
+        });
+        Command(d, 601);
+        PostMessage(d, WM_COMMAND, IDOK, 0);
+    });
+    Menu(421);
+    EXPECT_STREQ(MacroKeys()[0].caption, "WXY");
+}
+
+TEST_F(MacroWindow, DeletePicksAndOkRemoves)
+{
+    StartWith({{"a", {'1'}}, {"b", {'2'}}, {"c", {'3'}}});
+    OnDialog("DELETEREC", [](HWND d) {
+        HWND list = GetDlgItem(d, 101);
+        Command(d, 102); // nothing selected: nothing happens
+        EXPECT_EQ(ListBox_GetCount(list), 3);
+        ListBox_SetCurSel(list, 1);
+        Command(d, 102);
+        EXPECT_EQ(ListItems(list), (std::vector<std::string>{"a", "c"}));
+        Command(d, IDOK);
+    });
+    Menu(415);
+    EXPECT_EQ(FindMacro("b"), -1);
+    EXPECT_EQ(FindMacro("a"), 0);
+    EXPECT_EQ(FindMacro("c"), 2);
+    StartRecording("d");
+    EXPECT_EQ(Macros().current, 1);
+}
+
+TEST_F(MacroWindow, DeleteCancelKeepsEveryPick)
+{
+    StartWith({{"a", {'1'}}, {"b", {'2'}}});
+    OnDialog("DELETEREC", [](HWND d) {
+        HWND list = GetDlgItem(d, 101);
+        ListBox_SetCurSel(list, 0);
+        Command(d, 102);
+        ListBox_SetCurSel(list, 0);
+        Command(d, 102);
+        Command(d, IDCANCEL);
+    });
+    Menu(415);
+    EXPECT_EQ(FindMacro("a"), 0);
+    EXPECT_EQ(FindMacro("b"), 1);
+    EXPECT_FALSE(MacroAt(0)->markedForDeletion);
+}
+
+TEST_F(MacroWindow, DeletedMacroLeavesTheFileAtTheEndAndItsKeyDoesNothing)
+{
+    StartWith({{"a", {'1'}}, {"b", {'2'}}});
+    std::strcpy(MacroKeys()[0].macroName, "b");
+    OnDialog("DELETEREC", [](HWND d) {
+        ListBox_SetCurSel(GetDlgItem(d, 101), 1);
+        Command(d, 102);
+        Command(d, IDOK);
+    });
+    Menu(415);
+    // Until the next save the file still has it.
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"a", {'1'}}, {"b", {'2'}}}));
+    Click(0, 0);
+    EXPECT_STREQ(Engine().displayText, "0.0000");
+    EXPECT_STREQ(MacroKeys()[0].macroName, "b");
+    DestroyWindow(Main());
+    TestRunQueue();
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"a", {'1'}}}));
+}
+
+TEST_F(MacroWindow, StartUpReadsTheConfigurationAndShutdownWritesBothFiles)
+{
+    std::string cfg = "VELDRAM CFG1";
+    for (int k = 0; k < 7; ++k) {
+        std::string name = k == 3 ? "Sum" : "";
+        name.resize(48, '\0');
+        std::string caption = k == 3 ? "S+" : std::string(1, char('A' + k));
+        caption.resize(4, '\0');
+        cfg += name + caption;
+    }
+    for (int r = 0; r < 100; ++r) {
+        unsigned char real[10];
+        EncodeReal10(r == 5 ? 2.5L : 0.0L, real);
+        cfg.append(reinterpret_cast<char*>(real), 10);
+    }
+    cfg += std::string(96, '\0');
+    WriteHostFile(installDir / "VELDRAM.CFG", cfg);
+    StartWith({{"Sum", {'4'}}});
+    EXPECT_EQ(Text(MacroKeyButton(3)), "S+");
+    EXPECT_EQ(Engine().registers[5], 2.5L);
+    EXPECT_EQ(FindMacro("Sum"), 0);
+
+    std::strcpy(MacroKeys()[0].macroName, "Sum");
+    DestroyWindow(Main());
+    TestRunQueue();
+    std::string written = ReadHostFile(installDir / "VELDRAM.CFG");
+    ASSERT_EQ(written.size(), 1472u);
+    EXPECT_EQ(written.substr(12, 3), "Sum");
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"Sum", {'4'}}}));
+    EXPECT_EQ(FindMacro("Sum"), -1); // freed at the end
+}
+
+TEST_F(MacroWindow, FullMemoryShowsTheWarning)
+{
+    StartWith({});
+    static std::string seen;
+    seen.clear();
+    TestAnswerMessageBoxes([](HWND owner, const std::string& text, const std::string& caption, UINT style) {
+        EXPECT_EQ(owner, App().mainWindow);
+        seen = text + "|" + caption + "|" + std::to_string(style & MB_ICONSTOP);
+        return IDOK;
+    });
+    StartRecording("Big");
+    Macro& macro = *CurrentMacro();
+    while (macro.length < 32699)
+        AppendStepByte(macro, '1');
+    Char('2');
+    EXPECT_EQ(seen, "Insufficient memory|WARNING|" + std::to_string(MB_ICONSTOP));
+    EXPECT_FALSE(Engine().recording);
+    EXPECT_FALSE(Grayed(407));
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+// End to end under a real X display: a program on the platform puts text on the desktop
+// clipboard and another program (xclip) reads it back while the first one keeps running.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::string Output(const char* command)
+{
+    std::string out;
+    if (FILE* p = popen(command, "r")) {
+        char buf[256];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST(ClipboardEndToEnd, TextCopiedByAPlatformProgramIsReadByXclip)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (Xvfb)";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    std::string fd = "VELDRAM_READY_FD=" + std::to_string(ready[1]);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0 && std::string(*e).rfind("VELDRAM_READY_FD=", 0) != 0)
+            env.push_back(*e);
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    env.push_back(fd);
+    std::vector<char*> envp;
+    for (std::string& s : env)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    // The text in the programs' code page: n with tilde and the degree sign are 1252 bytes.
+    std::string text = "3.1416 \xF1 45\xB0";
+    char* argv[] = {const_cast<char*>(PROBE_PATH), text.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, PROBE_PATH, nullptr, nullptr, argv, envp.data()), 0);
+    close(ready[1]);
+    pollfd p{ready[0], POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 15000), 1) << "the program never became ready";
+    char r = 0;
+    EXPECT_EQ(read(ready[0], &r, 1), 1);
+    EXPECT_EQ(r, 'R');
+    close(ready[0]);
+    std::string got = Output("xclip -o -selection clipboard 2>/dev/null");
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(got, "3.1416 \xC3\xB1 45\xC2\xB0") << "read back as UTF-8";
+}
+
+} // namespace

@@ -1,0 +1,649 @@
+// Dialogs built from templates, with each kind of control behaving as the programs rely on:
+// sorted lists and prefix search with wrap, edit limits, upper case and undo of the last
+// change, radio groups, the default button, Escape, Tab, modal owner disabling, message boxes.
+#include "platform/testhook.h"
+#include "platform/windows.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum {
+    ID_NAME = 104,
+    ID_LIMITED = 105,
+    ID_SORTED = 101,
+    ID_STEPS = 107,
+    ID_COMBO = 701,
+    ID_R1 = 201,
+    ID_R2 = 202,
+    ID_R3 = 203,
+    ID_S1 = 211,
+    ID_S2 = 212,
+    ID_TEXT = 300,
+    ID_SHADE = 213,
+};
+
+struct Notice {
+    int id;
+    UINT code;
+    std::string text; // the control's text when the notification arrived
+};
+std::vector<Notice> notices;
+std::vector<int> commands;
+
+BOOL TestDlg(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: return TRUE;
+    case WM_COMMAND: {
+        int id = GET_WM_COMMAND_ID(wParam, lParam);
+        UINT code = GET_WM_COMMAND_CMD(wParam, lParam);
+        char buf[128] = {};
+        GetDlgItemText(dlg, id, buf, sizeof buf);
+        notices.push_back({id, code, buf});
+        if (id == IDOK || id == IDCANCEL) {
+            commands.push_back(id);
+            EndDialog(dlg, id == IDOK ? 10 : 20);
+        }
+        return TRUE;
+    }
+    default: return FALSE;
+    }
+}
+
+const DialogTemplate& Template()
+{
+    static const DialogTemplate t{
+        .name = "TESTDLG",
+        .className = "bordlg",
+        .caption = "Test",
+        .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+        .x = 10, .y = 10, .cx = 240, .cy = 160,
+        .items = {
+            {ID_SHADE, "BorShade", "", BSS_GROUP, 4, 4, 140, 150},
+            {ID_NAME, "EDIT", "", WS_BORDER | WS_TABSTOP | ES_UPPERCASE | ES_AUTOHSCROLL, 8, 8, 100, 12},
+            {ID_LIMITED, "EDIT", "", WS_BORDER | WS_TABSTOP, 8, 24, 40, 12},
+            {ID_SORTED, "LISTBOX", "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY, 8, 40, 60, 50},
+            {ID_STEPS, "LISTBOX", "", WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 72, 40, 60, 50},
+            {ID_COMBO, "COMBOBOX", "", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 8, 94, 80, 60},
+            {ID_R1, "BorRadio", "x &<", WS_GROUP | WS_TABSTOP, 8, 112, 30, 10},
+            {ID_R2, "BorRadio", "x &>", 0, 40, 112, 30, 10},
+            {ID_R3, "BorRadio", "x &=", 0, 72, 112, 30, 10},
+            {ID_S1, "BUTTON", "on", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 8, 126, 30, 10},
+            {ID_S2, "BUTTON", "off", BS_AUTORADIOBUTTON, 40, 126, 30, 10},
+            {ID_TEXT, "STATIC", "IF", SS_LEFT | WS_GROUP, 8, 140, 20, 8},
+            {IDOK, "BorBtn", "", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 160, 8, 40, 20},
+            {IDCANCEL, "BorBtn", "", BS_PUSHBUTTON | WS_TABSTOP, 160, 40, 40, 20},
+            {IDHELP, "BorBtn", "", BS_PUSHBUTTON | WS_TABSTOP, 160, 72, 40, 20},
+        },
+    };
+    return t;
+}
+
+class Dialog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static const DialogResource registered{Template()};
+        WNDCLASS wc;
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "DialogTestOwner";
+        RegisterClass(&wc);
+    }
+    void SetUp() override
+    {
+        owner = CreateWindow("DialogTestOwner", "owner", WS_OVERLAPPED | WS_VISIBLE, 20, 20, 400, 300, nullptr,
+                             nullptr, nullptr, nullptr);
+        notices.clear();
+        commands.clear();
+        TestResetHooks();
+    }
+    void TearDown() override
+    {
+        DestroyWindow(owner);
+        TestResetHooks();
+    }
+    // Runs the dialog modally with `action` inside; the action's last step ends it.
+    int Run(std::function<void(HWND)> action)
+    {
+        TestOnDialog("testdlg", std::move(action));
+        return DialogBox(nullptr, "TESTDLG", owner, TestDlg);
+    }
+    static std::string Text(HWND dlg, int id)
+    {
+        char buf[256];
+        GetDlgItemText(dlg, id, buf, sizeof buf);
+        return buf;
+    }
+    static std::vector<std::string> Items(HWND list)
+    {
+        std::vector<std::string> r;
+        for (int i = 0; i < ListBox_GetCount(list); ++i) {
+            std::string s(size_t(ListBox_GetTextLen(list, i)), '\0');
+            ListBox_GetText(list, i, s.data());
+            r.push_back(s);
+        }
+        return r;
+    }
+    HWND owner = nullptr;
+};
+
+TEST_F(Dialog, ModalDialogDisablesItsOwnerAndReturnsTheEndDialogResult)
+{
+    bool ownerEnabledInside = true;
+    HWND o = owner;
+    int r = Run([&](HWND dlg) {
+        ownerEnabledInside = IsWindowEnabled(o);
+        EXPECT_EQ(GetParent(dlg), o);
+        TestClick(GetDlgItem(dlg, IDCANCEL));
+    });
+    EXPECT_EQ(r, 20);
+    EXPECT_FALSE(ownerEnabledInside);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(DialogBox(nullptr, "NO SUCH TEMPLATE", owner, TestDlg), -1);
+}
+
+TEST_F(Dialog, ControlsKeepTheirIdsTextsAndDialogUnitPositions)
+{
+    Run([&](HWND dlg) {
+        HWND text = GetDlgItem(dlg, ID_TEXT);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(Text(dlg, ID_TEXT), "IF");
+        EXPECT_EQ(GetDlgCtrlID(text), ID_TEXT);
+        RECT expected{8, 140, 8 + 20, 140 + 8};
+        MapDialogRect(dlg, &expected);
+        RECT r;
+        GetWindowRect(text, &r);
+        POINT origin{0, 0};
+        ClientToScreen(dlg, &origin);
+        EXPECT_EQ(r.left - origin.x, expected.left);
+        EXPECT_EQ(r.top - origin.y, expected.top);
+        EXPECT_EQ(r.right - r.left, expected.right - expected.left);
+        RECT client;
+        GetClientRect(dlg, &client);
+        RECT size{0, 0, 240, 160};
+        MapDialogRect(dlg, &size);
+        EXPECT_EQ(client.right, size.right);
+        EXPECT_EQ(client.bottom, size.bottom);
+        // The template's blank standard buttons keep their empty texts.
+        EXPECT_EQ(Text(dlg, IDOK), "");
+        EndDialog(dlg, 1);
+    });
+}
+
+TEST_F(Dialog, SortedListIgnoresCaseAndUnsortedKeepsOrder)
+{
+    Run([&](HWND dlg) {
+        HWND sorted = GetDlgItem(dlg, ID_SORTED), steps = GetDlgItem(dlg, ID_STEPS);
+        for (const char* s : {"beta", "Alpha", "gamma", "alpha2", "BETA"})
+            ListBox_AddString(sorted, s);
+        EXPECT_EQ(Items(sorted), (std::vector<std::string>{"Alpha", "alpha2", "beta", "BETA", "gamma"}));
+        for (const char* s : {"003", "001", "002"})
+            ListBox_AddString(steps, s);
+        EXPECT_EQ(Items(steps), (std::vector<std::string>{"003", "001", "002"}));
+        EXPECT_EQ(ListBox_DeleteString(sorted, 0), 4);
+        EXPECT_EQ(ListBox_DeleteString(sorted, 9), LB_ERR);
+        ListBox_ResetContent(steps);
+        EXPECT_EQ(ListBox_GetCount(steps), 0);
+        EXPECT_EQ(ListBox_GetCurSel(steps), LB_ERR);
+        EndDialog(dlg, 1);
+    });
+}
+
+TEST_F(Dialog, SelectStringSearchesPrefixesAfterTheStartAndWraps)
+{
+    Run([&](HWND dlg) {
+        HWND list = GetDlgItem(dlg, ID_SORTED);
+        for (const char* s : {"Alpha", "alpha2", "beta", "gamma"})
+            ListBox_AddString(list, s);
+        struct Case {
+            int start;
+            const char* prefix;
+            int found;
+        };
+        const Case cases[] = {
+            {0, "al", 1},        // the search starts after item 0
+            {1, "AL", 0},        // and wraps to the top, without regard to case
+            {-1, "al", 0},       // -1 searches from the top
+            {0, "alpha", 1},
+            {2, "g", 3},
+            {0, "delta", LB_ERR},
+            {0, "", LB_ERR},     // an empty prefix selects nothing
+        };
+        for (const Case& c : cases) {
+            ListBox_SetCurSel(list, -1);
+            int r = ListBox_SelectString(list, c.start, c.prefix);
+            EXPECT_EQ(r, c.found) << c.start << " '" << c.prefix << "'";
+            EXPECT_EQ(ListBox_GetCurSel(list), c.found) << c.prefix;
+        }
+        EndDialog(dlg, 1);
+    });
+}
+
+TEST_F(Dialog, DropDownListSortsSelectsByPrefixAndReadsItsSelection)
+{
+    Run([&](HWND dlg) {
+        HWND combo = GetDlgItem(dlg, ID_COMBO);
+        for (const char* s : {"square", "Cube", "root"})
+            ComboBox_AddString(combo, s);
+        EXPECT_EQ(ComboBox_SelectString(combo, -1, "sq"), 2);
+        EXPECT_EQ(ComboBox_GetCurSel(combo), 2);
+        char buf[32];
+        ComboBox_GetLBText(combo, 0, buf);
+        EXPECT_STREQ(buf, "Cube");
+        GetWindowText(combo, buf, sizeof buf);
+        EXPECT_STREQ(buf, "square");
+        EXPECT_EQ(ComboBox_SelectString(combo, -1, "zz"), CB_ERR);
+        TestClickListItem(combo, 1, false);
+        PostMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices.front().id, ID_COMBO);
+    EXPECT_EQ(notices.front().code, CBN_SELCHANGE);
+    EXPECT_EQ(notices.front().text, "root");
+}
+
+TEST_F(Dialog, ListNotifiesSelectionChangesAndDoubleClicks)
+{
+    Run([&](HWND dlg) {
+        HWND list = GetDlgItem(dlg, ID_STEPS);
+        ListBox_AddString(list, "one");
+        ListBox_AddString(list, "two");
+        ListBox_SetCurSel(list, 0); // the program's own change is not notified
+        TestClickListItem(list, 1, true);
+        PostMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    std::vector<UINT> codes;
+    for (const Notice& n : notices)
+        if (n.id == ID_STEPS)
+            codes.push_back(n.code);
+    EXPECT_EQ(codes, (std::vector<UINT>{LBN_SELCHANGE, LBN_DBLCLK}));
+}
+
+TEST_F(Dialog, TypingGoesThroughTheQueueWithUpperCaseAndTextLimit)
+{
+    std::string name, limited;
+    Run([&](HWND dlg) {
+        Edit_LimitText(GetDlgItem(dlg, ID_LIMITED), 3);
+        SetFocus(GetDlgItem(dlg, ID_NAME));
+        TestType(nullptr, "ab1");
+        SetFocus(GetDlgItem(dlg, ID_LIMITED));
+        TestType(nullptr, "wxyz");
+        TestRunQueue();
+        name = Text(dlg, ID_NAME);
+        limited = Text(dlg, ID_LIMITED);
+        EndDialog(dlg, 1);
+    });
+    EXPECT_EQ(name, "AB1");
+    EXPECT_EQ(limited, "wxy");
+    // Every accepted character told the dialog at once, with the text as it then was.
+    std::vector<std::string> updates;
+    for (const Notice& n : notices)
+        if (n.id == ID_NAME && n.code == EN_UPDATE)
+            updates.push_back(n.text);
+    EXPECT_EQ(updates, (std::vector<std::string>{"A", "AB", "AB1"}));
+}
+
+TEST_F(Dialog, UndoTakesBackOnlyTheLastChange)
+{
+    Run([&](HWND dlg) {
+        HWND edit = GetDlgItem(dlg, ID_LIMITED);
+        SetFocus(edit);
+        TestType(nullptr, "ab");
+        TestRunQueue();
+        EXPECT_TRUE(Edit_CanUndo(edit));
+        EXPECT_TRUE(Edit_Undo(edit));
+        EXPECT_EQ(Text(dlg, ID_LIMITED), "a");
+        Edit_EmptyUndoBuffer(edit);
+        EXPECT_FALSE(Edit_Undo(edit));
+        EXPECT_EQ(Text(dlg, ID_LIMITED), "a");
+        SetWindowText(edit, "set");
+        EXPECT_FALSE(Edit_CanUndo(edit)) << "setting the text is no undoable change";
+        TestKey(nullptr, VK_BACK);
+        TestRunQueue();
+        EXPECT_EQ(Text(dlg, ID_LIMITED), "se");
+        Edit_Undo(edit);
+        EXPECT_EQ(Text(dlg, ID_LIMITED), "set");
+        EndDialog(dlg, 1);
+    });
+}
+
+TEST_F(Dialog, MultiLineEditReadsLineBreaksAsCrLf)
+{
+    HWND edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 10, 10, 200, 16,
+                             owner, ControlId(500), nullptr, nullptr);
+    SetFocus(edit);
+    TestType(edit, "hi\r");
+    TestRunQueue();
+    char buf[16];
+    GetWindowText(edit, buf, sizeof buf);
+    EXPECT_STREQ(buf, "hi\r\n");
+    EnableWindow(edit, FALSE);
+    EXPECT_FALSE(IsWindowEnabled(edit));
+}
+
+TEST_F(Dialog, AutomaticRadioButtonsFormGroupsUpToTheNextGroupStyle)
+{
+    Run([&](HWND dlg) {
+        CheckRadioButton(dlg, ID_R1, ID_R3, ID_R3);
+        CheckDlgButton(dlg, ID_S1, BST_CHECKED);
+        TestClick(GetDlgItem(dlg, ID_R1));
+        TestRunQueue();
+        EXPECT_EQ(IsDlgButtonChecked(dlg, ID_R1), 1u);
+        EXPECT_EQ(IsDlgButtonChecked(dlg, ID_R3), 0u);
+        EXPECT_EQ(IsDlgButtonChecked(dlg, ID_S1), 1u) << "another group is untouched";
+        // An arrow key moves within the group and checks the radio button it reaches.
+        SetFocus(GetDlgItem(dlg, ID_R1));
+        TestKey(nullptr, VK_RIGHT);
+        TestRunQueue();
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, ID_R2));
+        EXPECT_EQ(IsDlgButtonChecked(dlg, ID_R2), 1u);
+        EXPECT_EQ(IsDlgButtonChecked(dlg, ID_R1), 0u);
+        EndDialog(dlg, 1);
+    });
+    int clicks = 0;
+    for (const Notice& n : notices)
+        if (n.id == ID_R1 && n.code == BN_CLICKED)
+            ++clicks;
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Dialog, EnterPressesTheDefaultButtonAndEscapeCancel)
+{
+    int r = Run([&](HWND dlg) {
+        SetFocus(GetDlgItem(dlg, ID_NAME));
+        TestKey(nullptr, VK_RETURN);
+    });
+    EXPECT_EQ(r, 10);
+    r = Run([&](HWND dlg) {
+        SetFocus(GetDlgItem(dlg, ID_NAME));
+        TestKey(nullptr, VK_ESCAPE);
+    });
+    EXPECT_EQ(r, 20);
+    // Enter on a focused push button presses that button.
+    r = Run([&](HWND dlg) {
+        SetFocus(GetDlgItem(dlg, IDCANCEL));
+        TestKey(nullptr, VK_RETURN);
+    });
+    EXPECT_EQ(r, 20);
+}
+
+TEST_F(Dialog, TabMovesAmongTheTabStopsInTemplateOrder)
+{
+    Run([&](HWND dlg) {
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, ID_NAME)) << "TRUE from WM_INITDIALOG focuses the first tab stop";
+        TestKey(nullptr, VK_TAB);
+        TestRunQueue();
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, ID_LIMITED));
+        TestKey(nullptr, VK_TAB, true);
+        TestRunQueue();
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, ID_NAME));
+        EndDialog(dlg, 1);
+    });
+}
+
+TEST_F(Dialog, AltLetterPressesTheControlWithThatAccessLetter)
+{
+    bool checked = false;
+    Run([&](HWND dlg) {
+        SetFocus(GetDlgItem(dlg, ID_STEPS));
+        PostMessage(GetDlgItem(dlg, ID_STEPS), WM_SYSCHAR, '=', 0); // Alt+= on "x &="
+        PostMessage(dlg, WM_USER, 0, 0);
+        PostMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    for (const Notice& n : notices)
+        checked = checked || (n.id == ID_R3 && n.code == BN_CLICKED);
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(Dialog, ModelessDialogRunsFromTheCallersLoop)
+{
+    HWND dlg = CreateDialog(nullptr, "TESTDLG", owner, TestDlg);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    SetFocus(GetDlgItem(dlg, ID_NAME));
+    TestType(nullptr, "q");
+    MSG m;
+    int taken = 0;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (IsDialogMessage(dlg, &m)) {
+            ++taken;
+        } else {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+    EXPECT_GT(taken, 0);
+    EXPECT_EQ(Text(dlg, ID_NAME), "Q");
+    DestroyWindow(dlg);
+    EXPECT_FALSE(IsWindow(GetDlgItem(dlg, ID_NAME)));
+}
+
+TEST_F(Dialog, MessageBoxAnswerSeesTextCaptionAndStyle)
+{
+    std::string text, caption;
+    UINT style = 0;
+    TestAnswerMessageBoxes([&](HWND, const std::string& t, const std::string& c, UINT s) {
+        text = t;
+        caption = c;
+        style = s;
+        return IDNO;
+    });
+    EXPECT_EQ(MessageBox(nullptr, "Are you sure?", "Install Error", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2 | MB_SYSTEMMODAL), IDNO);
+    EXPECT_EQ(text, "Are you sure?");
+    EXPECT_EQ(caption, "Install Error");
+    EXPECT_EQ(style, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2 | MB_SYSTEMMODAL);
+    MessageBox(owner, "x", nullptr, MB_OK);
+    EXPECT_EQ(caption, "Error");
+}
+
+// A real box: its buttons, default button and Escape.
+TEST_F(Dialog, RealMessageBoxHasItsButtonsDefaultAndEscape)
+{
+    struct Case {
+        UINT style;
+        UINT key;
+        int expected;
+    };
+    const Case cases[] = {
+        {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+        {MB_YESNO, VK_RETURN, IDYES},
+        {MB_OK | MB_ICONASTERISK, VK_ESCAPE, IDOK},
+        {MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, VK_RETURN, IDIGNORE},
+    };
+    for (const Case& c : cases) {
+        UINT key = c.key;
+        TestOnDialog("MessageBox", [key](HWND box) {
+            EXPECT_NE(GetDlgItem(box, LOWORD(DWORD(SendMessage(box, DM_GETDEFID, 0, 0)))), nullptr);
+            TestKey(nullptr, key);
+        });
+        EXPECT_EQ(MessageBox(owner, "Question", "Caption", c.style), c.expected) << c.style;
+    }
+    // Escape in a Yes/No box does nothing: the box stays until a button is pressed.
+    TestOnDialog("MessageBox", [](HWND box) {
+        TestKey(nullptr, VK_ESCAPE);
+        PostMessage(box, WM_COMMAND, IDYES, 0);
+    });
+    EXPECT_EQ(MessageBox(owner, "Question", "Caption", MB_YESNO), IDYES);
+}
+
+TEST_F(Dialog, StringTableLoadsByNumberAndCutsToTheBuffer)
+{
+    static const StringTableResource strings{{{317, "Copying %s"}, {438, "Application installation complete."}}};
+    char buf[8];
+    EXPECT_EQ(LoadString(nullptr, 317, buf, sizeof buf), 7);
+    EXPECT_STREQ(buf, "Copying");
+    EXPECT_EQ(LoadString(nullptr, 999, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "");
+}
+
+} // namespace
+
+namespace {
+
+LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER + 4) {
+        SetWindowLong(hwnd, 4, LONG(lParam));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        UpdateWindow(hwnd);
+        return 0;
+    }
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        r.right = r.right * GetWindowLong(hwnd, 4) / 100;
+        BrushObject blue(BS_SOLID, RGB(0, 0, 255));
+        FillRect(dc, &r, &blue);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST(DialogParts, ProgramClassesShadesAndIconsTakeTheirPlaceInTemplates)
+{
+    WNDCLASS wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = BarProc;
+    wc.cbWndExtra = 8;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "PRO";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    static const IconResource disk{{.name = "Disk", .rows = {"0000", "0ff0", "0ff0", "0000"}}};
+    RegisterDialogTemplate({.number = 400, .className = "bordlg", .caption = "dialog.caption", .cx = 201, .cy = 136,
+                            .items = {{401, "PRO", "", 0, 10, 73, 180, 15},
+                                      {402, "BorShade", "", BSS_GROUP, 4, 4, 193, 47},
+                                      {404, "BorShade", "", BSS_HDIP, 0, 99, 201, 2},
+                                      {105, "STATIC", "Disk", SS_ICON, 11, 7, 18, 20},
+                                      {IDCANCEL, "BorBtn", "", BS_PUSHBUTTON, 86, 106, 37, 24}}});
+    HWND dlg = CreateDialog(nullptr, MAKEINTRESOURCE(400), nullptr,
+                            [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    ASSERT_NE(dlg, nullptr);
+    HWND bar = GetDlgItem(dlg, 401);
+    ASSERT_NE(bar, nullptr);
+    SendMessage(bar, WM_USER + 4, 0, 50);
+    RECT r;
+    GetClientRect(bar, &r);
+    EXPECT_EQ(TestGetPixel(bar, r.right / 4, r.bottom / 2), RGB(0, 0, 255));
+    EXPECT_EQ(TestGetPixel(bar, r.right * 3 / 4, r.bottom / 2), RGB(255, 255, 255));
+    TestRunQueue(); // the shades paint from the queue
+    HWND frame = GetDlgItem(dlg, 402), line = GetDlgItem(dlg, 404);
+    GetClientRect(frame, &r);
+    EXPECT_EQ(TestGetPixel(frame, 5, 0), RGB(128, 128, 128)) << "the frame is sunken: dark above";
+    EXPECT_EQ(TestGetPixel(frame, 5, r.bottom - 1), RGB(255, 255, 255)) << "and light below";
+    EXPECT_EQ(TestGetPixel(frame, 5, 5), RGB(192, 192, 192));
+    EXPECT_EQ(TestGetPixel(line, 5, 0), RGB(128, 128, 128));
+    EXPECT_EQ(TestGetPixel(line, 5, 1), RGB(255, 255, 255));
+    EXPECT_NE(SendMessage(GetDlgItem(dlg, 105), STM_GETICON, 0, 0), 0) << "the icon resource was found";
+    DestroyWindow(dlg);
+}
+
+// A dialog may go away inside the notification that a key caused in one of its controls.
+TEST(DialogParts, DestroyingTheDialogFromANotificationIsSafe)
+{
+    RegisterDialogTemplate({.name = "GONE", .cx = 100, .cy = 60,
+                            .items = {{101, "LISTBOX", "", LBS_NOTIFY | WS_TABSTOP | WS_BORDER, 4, 4, 80, 40}}});
+    HWND dlg = CreateDialog(nullptr, "GONE", nullptr, [](HWND d, UINT m, WPARAM wp, LPARAM lp) -> BOOL {
+        if (m == WM_COMMAND && GET_WM_COMMAND_CMD(wp, lp) == LBN_SELCHANGE)
+            DestroyWindow(d);
+        return m == WM_INITDIALOG;
+    });
+    ASSERT_NE(dlg, nullptr);
+    HWND list = GetDlgItem(dlg, 101);
+    ListBox_AddString(list, "one");
+    ListBox_AddString(list, "two");
+    ListBox_SetCurSel(list, 0);
+    SetFocus(list);
+    TestKey(list, VK_DOWN);
+    TestRunQueue();
+    EXPECT_FALSE(IsWindow(dlg));
+    TestRunQueue();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogParts, TheKeyboardReturnsToWhereItWasWhenAModalDialogEnds)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "FocusOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("FocusOwner", "o", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+    SetFocus(owner);
+    RegisterDialogTemplate({.name = "FOCUSDLG", .cx = 80, .cy = 40,
+                            .items = {{IDOK, "BUTTON", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 4, 4, 40, 14}}});
+    HWND inside = nullptr;
+    TestOnDialog("FOCUSDLG", [&](HWND dlg) {
+        inside = GetFocus();
+        EndDialog(dlg, 1);
+    });
+    DialogBox(nullptr, "FOCUSDLG", owner, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    EXPECT_NE(inside, owner);
+    EXPECT_EQ(GetFocus(), owner);
+    DestroyWindow(owner);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogParts, OemConvertingFieldKeepsOnlyWhatTheOemSetCanShow)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "OemOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("OemOwner", "o", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_OEMCONVERT, 4, 4, 60, 16, owner,
+                             ControlId(101), nullptr, nullptr);
+    Edit_LimitText(edit, 3);
+    SetFocus(edit);
+    TestType(edit, "\xE9\x80z!"); // e-acute, the euro sign, z, and one too many
+    TestRunQueue();
+    char buf[8];
+    GetWindowText(edit, buf, sizeof buf);
+    EXPECT_STREQ(buf, "\xE9?z");
+    DestroyWindow(owner);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialogParts, BlankStandardButtonsShowTheirFaces)
+{
+    RegisterDialogTemplate({.name = "FACES", .cx = 200, .cy = 40,
+                            .items = {{IDOK, "BorBtn", "", BS_DEFPUSHBUTTON, 4, 4, 40, 20},
+                                      {IDCANCEL, "BorBtn", "", 0, 50, 4, 40, 20},
+                                      {IDHELP, "BorBtn", "", 0, 96, 4, 40, 20},
+                                      {IDRETRY, "BorBtn", "", 0, 142, 4, 40, 20},
+                                      {212, "BorBtn", "Register", 0, 4, 26, 40, 12}}});
+    HWND dlg = CreateDialog(nullptr, "FACES", nullptr, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    ASSERT_NE(dlg, nullptr);
+    auto face = [&](int id) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (auto* b : top->findChildren<QPushButton*>())
+                if (b->property("veldramWindow").value<quintptr>() == HandleValue(GetDlgItem(dlg, id)))
+                    return b->text().toStdString();
+        return std::string("(none)");
+    };
+    EXPECT_EQ(face(IDOK), "OK");
+    EXPECT_EQ(face(IDCANCEL), "Cancel");
+    EXPECT_EQ(face(IDHELP), "&Help");
+    EXPECT_EQ(face(IDRETRY), "&Retry");
+    EXPECT_EQ(face(212), "Register");
+    DestroyWindow(dlg);
+}
+
+} // namespace

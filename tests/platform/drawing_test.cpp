@@ -1,0 +1,222 @@
+// Drawing into a window's backing image: what is drawn outside painting persists, painting is
+// clipped to the invalid part, the primitives keep the Windows pixel rules, the fonts have the
+// metrics the layouts rely on, and the OEM degrees mark shows as a degree sign.
+#include "platform/testhook.h"
+#include "platform/windows.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), green = RGB(0, 255, 0), red = RGB(255, 0, 0);
+
+LRESULT PaintRed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        BrushObject brush(BS_SOLID, red);
+        RECT all{0, 0, 200, 100};
+        FillRect(dc, &all, &brush);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASS wc;
+            wc.lpfnWndProc = PaintRed;
+            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+            wc.lpszClassName = "DrawingTest";
+            ASSERT_NE(RegisterClass(&wc), 0);
+            registered = true;
+        }
+        w = CreateWindow("DrawingTest", "d", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        ValidateRect(w, nullptr);
+        dc = GetDC(w);
+    }
+    void TearDown() override
+    {
+        ReleaseDC(w, dc);
+        DestroyWindow(w);
+    }
+    int Count(COLORREF c, int left, int top, int right, int bottom)
+    {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += TestGetPixel(w, x, y) == c;
+        return n;
+    }
+    HWND w = nullptr;
+    HDC dc = nullptr;
+};
+
+TEST_F(Drawing, DrawingOutsidePaintPersistsAfterRelease)
+{
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(dc, 10, 10, 20, 20);
+    ReleaseDC(w, dc);
+    dc = GetDC(w);
+    EXPECT_EQ(TestGetPixel(w, 15, 15), black);
+    EXPECT_EQ(TestGetPixel(w, 19, 19), black) << "right and bottom exclusive: the last pixel inside";
+    EXPECT_EQ(TestGetPixel(w, 20, 20), white);
+    EXPECT_EQ(TestGetPixel(w, 500, 5), CLR_INVALID);
+}
+
+TEST_F(Drawing, RectangleOutlinesWithThePenAndFillsWithTheBrush)
+{
+    PenObject pen(PS_SOLID, 1, RGB(90, 90, 90));
+    SelectObject(dc, &pen);
+    SelectObject(dc, GetStockObject(LTGRAY_BRUSH));
+    Rectangle(dc, 10, 7, 318 - 200, 64);
+    EXPECT_EQ(TestGetPixel(w, 10, 7), RGB(90, 90, 90));
+    EXPECT_EQ(TestGetPixel(w, 117, 63), RGB(90, 90, 90));
+    EXPECT_EQ(TestGetPixel(w, 11, 8), RGB(192, 192, 192));
+    // With no pen the filled area ends one pixel short on the right and at the bottom.
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(dc, 150, 10, 160, 20);
+    EXPECT_EQ(TestGetPixel(w, 158, 18), black);
+    EXPECT_EQ(TestGetPixel(w, 159, 19), white);
+}
+
+TEST_F(Drawing, LineToStopsBeforeItsEndAndMovesThePosition)
+{
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    MoveTo(dc, 10, 50);
+    LineTo(dc, 20, 50);
+    LineTo(dc, 20, 60);
+    EXPECT_EQ(TestGetPixel(w, 10, 50), black);
+    EXPECT_EQ(TestGetPixel(w, 19, 50), black);
+    EXPECT_EQ(TestGetPixel(w, 20, 50), black) << "the second line starts there";
+    EXPECT_EQ(TestGetPixel(w, 20, 59), black);
+    EXPECT_EQ(TestGetPixel(w, 20, 60), white);
+    RECT frame{30, 30, 40, 40};
+    FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(TestGetPixel(w, 39, 35), black);
+    EXPECT_EQ(TestGetPixel(w, 35, 35), white);
+}
+
+TEST_F(Drawing, OpaqueTextFillsItsCellsAndRightAlignmentEndsAtX)
+{
+    SetTextColor(dc, green);
+    SetBkColor(dc, black);
+    SetBkMode(dc, OPAQUE);
+    SetTextAlign(dc, TA_RIGHT | TA_TOP);
+    TextOut(dc, 150, 20, "0.0000", 6);
+    DWORD extent = GetTextExtent(dc, "0.0000", 6);
+    int width = LOWORD(extent), height = HIWORD(extent);
+    EXPECT_GT(Count(green, 150 - width, 20, 150, 20 + height), 10);
+    EXPECT_EQ(Count(green, 150, 0, 200, 100), 0);
+    EXPECT_EQ(Count(green, 0, 0, 150 - width, 100), 0);
+    // The cells behind the text are filled with the background colour.
+    EXPECT_EQ(TestGetPixel(w, 150 - width, 20), black);
+    EXPECT_EQ(TestGetPixel(w, 149, 20 + height - 1), black);
+}
+
+TEST_F(Drawing, ExtTextOutClipsAndFillsItsRectangle)
+{
+    SetTextColor(dc, white);
+    SetBkColor(dc, RGB(0, 0, 255));
+    RECT clip{20, 10, 30, 40};
+    ExtTextOut(dc, 10, 10, ETO_OPAQUE | ETO_CLIPPED, &clip, " 45%", 4);
+    EXPECT_EQ(TestGetPixel(w, 20, 10), RGB(0, 0, 255));
+    EXPECT_EQ(TestGetPixel(w, 29, 39), RGB(0, 0, 255));
+    EXPECT_EQ(TestGetPixel(w, 19, 15), white) << "nothing outside the clip rectangle";
+    EXPECT_EQ(Count(RGB(0, 0, 255), 0, 0, 20, 100) + Count(RGB(0, 0, 255), 30, 0, 200, 100), 0);
+}
+
+TEST_F(Drawing, PaintingIsClippedToTheInvalidPartAndErasesWithTheClassBrush)
+{
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(dc, 0, 0, 200, 100);
+    RECT part{10, 10, 20, 20};
+    InvalidateRect(w, &part, TRUE);
+    UpdateWindow(w);
+    EXPECT_EQ(TestGetPixel(w, 15, 15), red);
+    EXPECT_EQ(TestGetPixel(w, 25, 25), black);
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, w, WM_PAINT, WM_PAINT, PM_REMOVE)) << "UpdateWindow validated it";
+}
+
+TEST_F(Drawing, SystemFontHasTheWindowsSystemFontsProportions)
+{
+    TEXTMETRIC tm;
+    ASSERT_TRUE(GetTextMetrics(dc, &tm));
+    EXPECT_EQ(tm.tmHeight, 16);
+    EXPECT_GE(tm.tmMaxCharWidth, 12);
+    EXPECT_LE(tm.tmMaxCharWidth, 18);
+    EXPECT_GE(tm.tmAveCharWidth, 6);
+    EXPECT_LE(tm.tmAveCharWidth, 9);
+    EXPECT_EQ(tm.tmCharSet, ANSI_CHARSET);
+    RecordProperty("tmHeight", tm.tmHeight);
+    RecordProperty("tmMaxCharWidth", tm.tmMaxCharWidth);
+    RecordProperty("tmAveCharWidth", tm.tmAveCharWidth);
+}
+
+TEST_F(Drawing, KeypadFontIsFixedPitchOemWithCodePage437Glyphs)
+{
+    HFONT keypad = CreateFont(7, 7, 0, 0, 300, 0, 0, 0, OEM_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                              DEFAULT_QUALITY, FIXED_PITCH, "System");
+    HGDIOBJ old = SelectObject(dc, keypad);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    EXPECT_EQ(tm.tmCharSet, OEM_CHARSET);
+    EXPECT_GE(tm.tmHeight, 10) << "a 7-pixel request gets a readable cell";
+    // Every byte is one cell, the arrows and the music note included.
+    EXPECT_EQ(LOWORD(GetTextExtent(dc, "m\x1B\x1A", 3)), LOWORD(GetTextExtent(dc, "mmm", 3)));
+    EXPECT_EQ(LOWORD(GetTextExtent(dc, "\xFB\xE3\xF1", 3)), LOWORD(GetTextExtent(dc, "abc", 3)));
+    SelectObject(dc, old);
+    DeleteObject(keypad);
+}
+
+// The engine keeps the degrees mark as the OEM byte 0xF8 in its display text and draws it in
+// the system font: it must show as the degree sign, not as the ANSI "ø".
+TEST_F(Drawing, SystemFontShowsTheOemDegreesMarkAsADegreeSign)
+{
+    auto draw = [&](HFONT font, const char* text, int y) {
+        SelectObject(dc, font);
+        SetTextColor(dc, black);
+        SetBkColor(dc, white);
+        TextOut(dc, 10, y, text, 3);
+    };
+    auto same = [&](int y1, int y2) {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 10; x < 60; ++x)
+                if (TestGetPixel(w, x, y1 + y) != TestGetPixel(w, x, y2 + y))
+                    return false;
+        return true;
+    };
+    HFONT system = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    draw(system, "12\xF8", 0);
+    draw(system, "12\xB0", 20);
+    EXPECT_TRUE(same(0, 20));
+    LOGFONT lf = system->logFont;
+    lf.lfHeight = 16;
+    HFONT ansi = CreateFontIndirect(&lf);
+    draw(ansi, "12\xF8", 40);
+    draw(ansi, "12\xB0", 60);
+    EXPECT_FALSE(same(40, 60)) << "other ANSI fonts keep their o-slash";
+    DeleteObject(ansi);
+}
+
+TEST_F(Drawing, ScreenContextAnswersTheDeviceCaps)
+{
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 96);
+    EXPECT_NE(GetDeviceCaps(screen, NUMCOLORS), 2) << "a colour screen";
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), white);
+}
+
+} // namespace
