@@ -145,10 +145,13 @@ void AnswerExecute(HWND client, LPARAM lParam)
 LRESULT ProgmanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE:
-        pm.list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_NOTIFY, 0, 0, 100,
-                               100, window, ControlId(IDC_GROUP_LIST), pm.instance, nullptr);
+    case WM_CREATE: {
+        RECT client;
+        GetClientRect(window, &client);
+        pm.list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_NOTIFY, 0, 0,
+                               client.right, client.bottom, window, ControlId(IDC_GROUP_LIST), pm.instance, nullptr);
         return 0;
+    }
     case WM_SIZE:
         MoveWindow(pm.list, 0, 0, LOWORD(DWORD(lParam)), HIWORD(DWORD(lParam)), TRUE);
         return 0;
