@@ -293,5 +293,27 @@ TEST_F(InstallSession, ProgramManagerAlreadyRunningReceivesTheGroups)
     ExpectInstalled();
 }
 
+// After the installation Program Manager shows the group from its files, and a double click
+// on an item starts it: the help item opens its file in winhelp.
+TEST_F(InstallSession, ProgramManagerShowsTheGroupAndStartsAnItem)
+{
+    ASSERT_EQ(Install(), 1);
+    for (pid_t p : ProcessesWith({"winhelp", root.string()}))
+        kill(p, SIGTERM);
+    const pid_t progman = Spawn(PROGMAN_EXE, root);
+    const std::string window = AwaitWindows(progman, "Program Manager", 1);
+    ASSERT_FALSE(window.empty());
+    Output("xdotool windowraise " + window + " 2>/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The list's lines, 17 pixels each: the group, then its three items.
+    Output("xdotool mousemove --window " + window + " 80 59 click --repeat 2 --delay 80 1 2>/dev/null");
+    bool opened = false;
+    for (int i = 0; i < 100 && !opened; ++i) {
+        opened = !ProcessesWith({"winhelp", (installDir / "VELDRAM.HLP").string()}).empty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(opened) << "the Veldram Help item opens VELDRAM.HLP";
+}
+
 } // namespace
 } // namespace e2e
