@@ -161,8 +161,6 @@ void CreateControlWidget(WindowRec& w, QWidget* parentWidget);
 void ControlTextChanged(WindowRec& w);      // SetWindowText on a control
 void ControlEnableChanged(WindowRec& w);
 void ControlFontChanged(WindowRec& w);
-// Hands a key message back to the control's widget (the default handling of key messages).
-bool RedeliverKey(WindowRec& w, UINT message, WPARAM wParam, LPARAM lParam, DWORD input);
 int GroupStartIndex(const std::vector<HWND>& siblings, int index);
 bool IsRadio(const WindowRec& w);
 bool IsPushButton(const WindowRec& w);

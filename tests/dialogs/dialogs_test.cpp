@@ -49,8 +49,6 @@ class Dialogs : public testing::Test {
 protected:
     void SetUp() override
     {
-        // In-process dialog tests draw offscreen unless a platform was chosen on purpose.
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
         TestResetHooks();
         initialisations = 0;
     }

@@ -63,8 +63,6 @@ class CalcFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        // In-process window tests draw offscreen unless a platform was chosen on purpose.
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name) {
