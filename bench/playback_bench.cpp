@@ -33,7 +33,7 @@ void MakeLoopMacro()
 {
     ResetEngine();
     ClearMacros();
-    Hooks().recordKey = RecordMacroKey;
+    Hooks().recordKey = RecordKey;
     Engine().registers[0] = PASSES;
     std::vector<std::uint8_t> steps{'+', '1', KEY_ENTER, KEY_TEST, COND_LESS, '0', '0', '0', '0', '1'};
     auto macro = CreateMacro();

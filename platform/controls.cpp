@@ -864,7 +864,12 @@ void CreateControlWidget(WindowRec& w, QWidget* parent)
         lw->setUniformItemSizes(true);
         if (!(w.style & WS_BORDER))
             lw->setFrameShape(QFrame::NoFrame);
-        QObject::connect(lw, &QListWidget::currentRowChanged, lw, [h](int row) { UserSelected(h, row); });
+        // The selection, not Qt's current row: a list that gets the focus makes its first row
+        // current without anyone choosing it, and a list box never selects by itself.
+        QObject::connect(lw, &QListWidget::itemSelectionChanged, lw, [h, lw]() {
+            const QList<QListWidgetItem*> chosen = lw->selectedItems();
+            UserSelected(h, chosen.isEmpty() ? -1 : lw->row(chosen.first()));
+        });
         QObject::connect(lw, &QListWidget::itemDoubleClicked, lw, [h](QListWidgetItem*) {
             WindowRec* r = Find(h);
             if (r && (r->style & LBS_NOTIFY))

@@ -215,6 +215,8 @@ std::string DefaultPrefix()
     return std::string(home && *home ? home : "/tmp") + "/.local/share/veldram";
 }
 
+std::string (*g_defaultPrinterSource)() = nullptr;
+
 Namespace& LoadedNamespace()
 {
     Namespace& ns = g_namespace;
@@ -227,7 +229,8 @@ Namespace& LoadedNamespace()
     MakeHostDirectories(ns.prefix);
     std::string drivesIni = ns.prefix + "/drives.ini";
     std::string text;
-    if (!IsRegularFile(drivesIni)) {
+    const bool fresh = !IsRegularFile(drivesIni);
+    if (fresh) {
         text = "[Drives]\r\nC:=" + ns.prefix + "/drive_c\r\nZ:=/\r\n";
         HostWriteFileAtomic(drivesIni, text);
     } else {
@@ -251,6 +254,12 @@ Namespace& LoadedNamespace()
         std::string windows;
         if (DosToHostPath("C:\\WINDOWS", &windows) == DOS_OK)
             MakeHostDirectories(windows);
+    }
+    // The profile calls below load the namespace again; it is complete by now and marked loaded.
+    if (fresh && g_defaultPrinterSource) {
+        char device[2];
+        if (GetProfileString("windows", "device", "", device, sizeof device) == 0)
+            WriteProfileString("windows", "device", g_defaultPrinterSource().c_str());
     }
     return ns;
 }
@@ -647,6 +656,8 @@ void DosResetNamespace()
 {
     g_namespace = Namespace();
 }
+
+void DosSetDefaultPrinterSource(std::string (*source)()) { g_defaultPrinterSource = source; }
 
 UINT GetWindowsDirectory(char* buffer, UINT size)
 {

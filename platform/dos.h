@@ -60,6 +60,12 @@ std::string DosPrefixDirectory();
 // drives.ini again. For tests that switch prefixes; closes nothing.
 void DosResetNamespace();
 
+// Where a new prefix's WIN.INI gets its [windows] device= entry (the default printer) from.
+// The program entry installs the printer drivers' choice before the program starts; without
+// a source (tests, tools) a new prefix gets no printer entry. An existing entry is never
+// replaced, and only a prefix laid out now (no drives.ini yet) is given one.
+void DosSetDefaultPrinterSource(std::string (*source)());
+
 // Copies the Windows directory, "C:\WINDOWS", into buffer (size bytes). Returns its length,
 // or 0 when it does not fit (as GetWindowsDirectory does).
 UINT GetWindowsDirectory(char* buffer, UINT size);

@@ -1,4 +1,6 @@
 // The program entry's Qt side: the application object, the command line and the instance.
+#include "platform/dos.h"
+#include "platform/printer.h"
 #include "platform/qtplatform.h"
 #include "platform/winmain.h"
 
@@ -19,6 +21,8 @@ int RunWinMain(int argc, char** argv)
     // The programs lay their windows out in screen pixels, as on the displays they were made for.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
+    // A prefix laid out by this run gets the desktop's default printer in its WIN.INI.
+    DosSetDefaultPrinterSource(DefaultPrinterDevice);
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

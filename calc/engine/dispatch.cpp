@@ -309,7 +309,7 @@ KeyCode AcceptedEntryKey(KeyCode key, DisplayMode mode)
 
 } // namespace
 
-int RecordKey(KeyCode key)
+int OfferToRecorder(KeyCode key)
 {
     auto record = Hooks().recordKey;
     return record ? record(key) : 1;
@@ -325,7 +325,7 @@ void DispatchKey(KeyCode key)
 
     bool prefixPending = e.registerPending != 0 || e.fixPending;
     if (!prefixPending)
-        RecordKey(key); // the recorder reports its own failures; the key is processed anyway
+        OfferToRecorder(key); // the recorder reports its own failures; the key is processed anyway
     if (!IsNamedKey(key))
         return;
     if (key == KEY_ENTER && e.lastPushedOp == KEY_ENTER)
@@ -341,7 +341,7 @@ void DispatchKey(KeyCode key)
     }
     if (e.fixPending) {
         if (IsDigit(key)) {
-            RecordKey(key);
+            OfferToRecorder(key);
             e.fixDecimals = std::uint8_t(key - '0');
             ShowValue(e.displayValue);
             e.fixPending = 0;

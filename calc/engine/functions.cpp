@@ -269,7 +269,7 @@ void CollectRegisterDigit(int digit)
     EngineState& e = Engine();
     e.registerNumber = std::uint16_t(e.registerNumber * 10 + digit);
     e.registerDigitCount += 1;
-    RecordKey(KeyCode('0' + digit));
+    OfferToRecorder(KeyCode('0' + digit));
     if (e.registerDigitCount < 2)
         return;
     int n = e.registerNumber;

@@ -26,7 +26,7 @@ bool Precedes(std::uint8_t top, std::uint8_t pending);
 void ResetExpression();
 // Offers a key to the macro recorder; its result (0: no memory for the step) is the
 // recorder's to report.
-int RecordKey(KeyCode key);
+int OfferToRecorder(KeyCode key);
 
 // ---- Number entry ------------------------------------------------------------------------
 

@@ -123,8 +123,8 @@ void SelectKonstantFromList(HWND dialog) {
 void RecordKonstantSelection() {
     if (!Engine().recording) return;
     // A failed first byte ends the recording; the second call then stores nothing.
-    RecordMacroKey(KEY_SELECT_KONSTANT);
-    RecordMacroKey(static_cast<std::uint8_t>(Engine().selectedKonstant & 0xFF));
+    RecordKey(KEY_SELECT_KONSTANT);
+    RecordKey(static_cast<std::uint8_t>(Engine().selectedKonstant & 0xFF));
 }
 
 // ---- Conversions -------------------------------------------------------------------------
@@ -180,6 +180,6 @@ void SelectConversionFromList(HWND dialog) {
 
 void RecordConversionSelection() {
     if (!Engine().recording) return;
-    RecordMacroKey(KEY_LOAD_CONVERSION);
+    RecordKey(KEY_LOAD_CONVERSION);
     RecordNumber(Engine().conversionFactor);
 }

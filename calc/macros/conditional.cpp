@@ -49,7 +49,7 @@ int RecordConditional(std::uint8_t condition, const ConditionalOperands& operand
                                   std::uint8_t(operands.targetDigits[1]),
                                   std::uint8_t(operands.targetDigits[2])};
     for (std::uint8_t b : bytes) {
-        if (!RecordMacroKey(b)) {
+        if (!RecordKey(b)) {
             if (macro && test >= 0)
                 macro->length = std::int16_t(test);
             return 0;

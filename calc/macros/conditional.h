@@ -18,7 +18,7 @@ struct ConditionalOperands {
 // register digit d becomes "0d"; the target is padded on the left with zeros to three digits.
 ConditionalField ParseConditionalFields(const char* registerText, const char* targetText, ConditionalOperands& out);
 
-// Records the condition code (0 to 5) and the five digits with RecordMacroKey, each with its beep.
+// Records the condition code (0 to 5) and the five digits with RecordKey, each with its beep.
 // When one of them cannot be stored (the recording then ended), the part of the step already
 // stored is taken back out with its KEY_TEST byte, so the macro never keeps half a step.
 // Returns 0 in that case.

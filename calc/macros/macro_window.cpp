@@ -90,7 +90,7 @@ void SetKeyCaption(int index, const char* caption)
 void InstallMacroHooks()
 {
     EngineHooks& engine = Hooks();
-    engine.recordKey = RecordMacroKey;
+    engine.recordKey = RecordKey;
     engine.beginMessageEntry = BeginMessageEntry;
     engine.buildConditional = BuildConditional;
     engine.playMacroKey = PlayMacroKey;

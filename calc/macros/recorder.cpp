@@ -57,7 +57,7 @@ void EndRecordingShort()
     RefreshKeypadForMode();
 }
 
-// The common part of RecordMacroKey and RecordNumber once the append has been tried.
+// The common part of RecordKey and RecordNumber once the append has been tried.
 int AfterAppend(int appended)
 {
     if (!appended) {
@@ -120,7 +120,7 @@ void StopRecording()
     RefreshKeypadForMode();
 }
 
-int RecordMacroKey(std::uint8_t key)
+int RecordKey(std::uint8_t key)
 {
     if (!Engine().recording)
         return 1;
@@ -156,13 +156,13 @@ void FinishMessageEntry(const char* text)
             message += *c;
     }
     for (char c : message) {
-        if (!RecordMacroKey(std::uint8_t(c))) {
+        if (!RecordKey(std::uint8_t(c))) {
             e.messageInput = 0;
             return;
         }
     }
     e.messageInput = 0;
-    RecordMacroKey(KEY_MESSAGE);
+    RecordKey(KEY_MESSAGE);
     if (Hooks().setMessageText)
         Hooks().setMessageText(message.c_str());
 }

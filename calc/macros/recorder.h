@@ -1,10 +1,9 @@
 // Recording: the keys the user presses become the steps of the current macro.
 //
-// RecordMacroKey and RecordNumber are the only way steps enter a macro; the dispatcher (through
+// RecordKey and RecordNumber are the only way steps enter a macro; the dispatcher (through
 // its recordKey hook), the message entry, the Build Conditional dialog and the Konstants and
-// Conversions dialogs call them. (The engine keeps the name RecordKey for its own call of
-// that hook, hence the longer name here.) The recording state itself is the engine's `recording` and `messageInput` flags and
-// the store's current macro; this module keeps nothing else.
+// Conversions dialogs call them. The recording state itself is the engine's `recording` and
+// `messageInput` flags and the store's current macro; this module keeps nothing else.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +20,7 @@ void StopRecording();
 // Appends one step byte while recording (and beeps unless a message text is being typed);
 // returns 1 without storing anything when no recording runs. A failed append ends the
 // recording at once (the short end), shows "Insufficient memory" and returns 0.
-int RecordMacroKey(std::uint8_t key);
+int RecordKey(std::uint8_t key);
 
 // The same for a 10-byte real (the factor of a conversion step); one beep.
 int RecordNumber(long double x);

@@ -40,12 +40,8 @@ protected:
     }
 
     // The Extras menu's command, as the menu sends it; returns the dialog it opened.
-    // FIXME: the platform's list box takes the row that Qt makes current when the list gets
-    // the keyboard focus for a selection (with LBN_SELCHANGE), which a list box never does.
-    // Until that is mended the focus waits on Close, so that only the tests' clicks select.
     HWND Command(UINT id, HWND AppState::*handle) {
         SendMessage(Main(), WM_COMMAND, id, 0);
-        if (const HWND dialog = App().*handle) SetFocus(GetDlgItem(dialog, EXTRAS_CLOSE_ID));
         TestRunQueue();
         return App().*handle;
     }

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetEngine();
     ClearMacros();
     ResetMacroKeys();
-    Hooks().recordKey = RecordMacroKey;
+    Hooks().recordKey = RecordKey;
     Hooks().playMacroKey = PlayMacroKey;
     Shell().stopRequested = StopWhenSpent;
 

@@ -21,7 +21,7 @@ void InstallFakeCalculator()
 
     EngineHooks& hooks = Hooks();
     hooks = EngineHooks{};
-    hooks.recordKey = RecordMacroKey;
+    hooks.recordKey = RecordKey;
     hooks.beginMessageEntry = BeginMessageEntry;
     hooks.playMacroKey = PlayMacroKey;
     hooks.buildConditional = [] { ++Fake().buildConditionalCalls; };

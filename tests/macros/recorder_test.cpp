@@ -183,7 +183,7 @@ TEST_F(Recording, RecordKeyOutsideARecordingStoresNothingAndSucceeds)
 {
     AddMacro("x", {});
     Macros().current = 0;
-    EXPECT_EQ(RecordMacroKey('1'), 1);
+    EXPECT_EQ(RecordKey('1'), 1);
     EXPECT_EQ(RecordNumber(1.5L), 1);
     EXPECT_TRUE(StepsOf(0).empty());
     EXPECT_EQ(Fake().beeps, 0);
@@ -192,7 +192,7 @@ TEST_F(Recording, RecordKeyOutsideARecordingStoresNothingAndSucceeds)
 TEST_F(Recording, NumberIsStoredAsTenBytesWithOneBeep)
 {
     Start();
-    RecordMacroKey(KEY_LOAD_CONVERSION);
+    RecordKey(KEY_LOAD_CONVERSION);
     RecordNumber(2.54L);
     Bytes steps = Recorded();
     ASSERT_EQ(steps.size(), 11u);
@@ -209,7 +209,7 @@ TEST_F(Recording, FailedAppendEndsTheRecordingShortAndKeepsTheSteps)
     while (macro.length < 32699)
         AppendStepByte(macro, '1');
     Engine().fixPending = 1;
-    EXPECT_EQ(RecordMacroKey('2'), 0);
+    EXPECT_EQ(RecordKey('2'), 0);
     EXPECT_FALSE(Engine().recording);
     EXPECT_EQ(Engine().fixPending, 0);
     EXPECT_EQ(Engine().registerPending, 0);
