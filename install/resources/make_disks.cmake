@@ -1,0 +1,32 @@
+# Lays out the distribution disks: DISK1 with the installer, the setup file and the
+# calculator's program and read-me; DISK2 with the help and conversions files. Files keep
+# their dates (the installer gives the copies the dates of the disk's files). The setup
+# file gets each file's size in place of its @NAME@ mark, and the sum as @TOTAL@.
+#
+# cmake -DDIST=<dir> -DINSTALLER=<install> -DCALCULATOR=<veldram> -DFILES=<dir> -DINF=<appsetup.inf> -P make_disks.cmake
+set(disk1 ${DIST}/DISK1)
+set(disk2 ${DIST}/DISK2)
+file(REMOVE_RECURSE ${disk1} ${disk2})
+file(MAKE_DIRECTORY ${disk1} ${disk2})
+
+file(COPY ${INSTALLER} DESTINATION ${disk1})
+get_filename_component(installerName ${INSTALLER} NAME)
+file(RENAME ${disk1}/${installerName} ${disk1}/install)
+file(COPY ${CALCULATOR} DESTINATION ${disk1})
+get_filename_component(calculatorName ${CALCULATOR} NAME)
+file(RENAME ${disk1}/${calculatorName} ${disk1}/VELDRAM.EXE)
+file(COPY ${FILES}/README.TXT DESTINATION ${disk1})
+foreach(name REGISTER.HLP VELDRAM.HLP VELDRAM.CNV)
+  file(COPY ${FILES}/${name} DESTINATION ${disk2})
+endforeach()
+
+file(READ ${INF} text)
+set(total 0)
+foreach(entry DISK1/VELDRAM.EXE DISK1/README.TXT DISK2/REGISTER.HLP DISK2/VELDRAM.HLP DISK2/VELDRAM.CNV)
+  file(SIZE ${DIST}/${entry} size)
+  get_filename_component(name ${entry} NAME)
+  string(REPLACE "@${name}@" "${size}" text "${text}")
+  math(EXPR total "${total} + ${size}")
+endforeach()
+string(REPLACE "@TOTAL@" "${total}" text "${text}")
+file(WRITE ${disk1}/appsetup.inf "${text}")

@@ -1,0 +1,184 @@
+// The installer's flow with a scripted user: the destination dialog, the exit confirmation,
+// the space check, the copy under the progress dialog, the exit request, completion and help.
+#include "setup_fixture.h"
+
+#include "install/setupstate.h"
+
+namespace {
+
+class SetupFlow : public SetupFixture {};
+
+TEST_F(SetupFlow, InstallsWritesWinIniAndOpensTheRegistrationHelp)
+{
+    std::string offered;
+    TestOnDialog(MAKEINTRESOURCE(DLG_DESTINATION), [&](HWND dialog) {
+        offered = Text(dialog, IDC_DEST_EDIT);
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(offered, "C:\\VELDRAM");
+    EXPECT_EQ(Read("c/VELDRAM/CALC.EXE"), "program code");
+    EXPECT_EQ(Read("c/VELDRAM/CALC.HLP"), "help text");
+    EXPECT_EQ(WinIni("VELDRAM", "Dir"), "C:\\VELDRAM");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Application installation complete.");
+    EXPECT_EQ(boxes[0].caption, "Setup Application");
+    EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONINFORMATION);
+    ASSERT_EQ(HelpCalls().size(), 1u);
+    EXPECT_EQ(HelpCalls()[0].file, "C:\\VELDRAM\\REGISTER.HLP");
+    EXPECT_EQ(HelpCalls()[0].command, HELP_INDEX);
+    // Opened for the copy and again for the groups, closed once: it stays behind.
+    EXPECT_NE(ProgressDialogWindow(), nullptr);
+}
+
+TEST_F(SetupFlow, CancelAnsweredNoKeepsTheTypedTextAndYesEndsWithOne)
+{
+    int confirmations = 0;
+    answer = [&](const std::string& text) {
+        if (text != kConfirmText)
+            return IDOK;
+        return ++confirmations == 1 ? IDNO : IDYES;
+    };
+    std::string afterNo;
+    bool stillUp = false;
+    TestOnDialog(MAKEINTRESOURCE(DLG_DESTINATION), [&](HWND dialog) {
+        SetDlgItemText(dialog, IDC_DEST_EDIT, "D:\\MINE");
+        Press(dialog, IDCANCEL);
+        afterNo = Text(dialog, IDC_DEST_EDIT);
+        stillUp = IsWindow(dialog);
+        Press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_TRUE(stillUp);
+    EXPECT_EQ(afterNo, "D:\\MINE");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "Install Error");
+    EXPECT_EQ(boxes[0].style, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2 | MB_SYSTEMMODAL);
+    EXPECT_FALSE(Exists("c/VELDRAM"));
+    EXPECT_TRUE(HelpCalls().empty());
+}
+
+TEST_F(SetupFlow, FailedSpaceCheckShowsTheDefaultTextAgain)
+{
+    WriteSetup(SetupText("[needed.space]\nminspace = 1000\n\n"));
+    std::string second;
+    TestOnDialog(MAKEINTRESOURCE(DLG_DESTINATION), [&](HWND dialog) {
+        // Drive Q: does not exist: no free bytes at all.
+        SetDlgItemText(dialog, IDC_DEST_EDIT, "Q:\\VELDRAM");
+        TestOnDialog(MAKEINTRESOURCE(DLG_DESTINATION), [&](HWND again) {
+            second = Text(again, IDC_DEST_EDIT);
+            Press(again, IDOK);
+        });
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(second, "C:\\VELDRAM");
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Insufficient disk space; exit Setup and delete one or more files to increase "
+                             "available disk space.\nDisk space :       0\nNeeded disk space : 1000");
+    EXPECT_EQ(boxes[0].caption, "Install Error");
+    EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    EXPECT_EQ(Read("c/VELDRAM/CALC.EXE"), "program code");
+}
+
+struct CaptionCase {
+    const char* name;
+    const char* dialogSection;
+    const char* caption;
+};
+
+class SetupCaption : public SetupFixture, public testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(SetupCaption, DialogsTakeTheirCaptionFromTheSetupFile)
+{
+    WriteSetup(SetupText(GetParam().dialogSection));
+    std::string destination;
+    TestOnDialog(MAKEINTRESOURCE(DLG_DESTINATION), [&](HWND dialog) {
+        destination = Caption(dialog);
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(destination, GetParam().caption);
+    ASSERT_NE(ProgressDialogWindow(), nullptr);
+    EXPECT_EQ(Caption(ProgressDialogWindow()), GetParam().caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupCaption,
+                         testing::Values(CaptionCase{"WithDialogSection", "[dialog]\ncaption = \"Test Setup\"\n\n", "Test Setup"},
+                                         CaptionCase{"WithoutDialogSection", "", "dialog.caption"},
+                                         CaptionCase{"EmptyCaption", "[dialog]\ncaption =\n\n", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ExitCase {
+    const char* name;
+    int answer;
+    int exitCode;
+    bool copied;
+};
+
+class SetupExitRequest : public SetupFixture, public testing::WithParamInterface<ExitCase> {};
+
+// F3 waits in the queue when the copy starts; the copy's pump turns it into the exit request.
+TEST_P(SetupExitRequest, F3DuringTheCopyAsksAndYesStopsIt)
+{
+    answer = [](const std::string& text) { return text == kConfirmText ? GetParam().answer : IDOK; };
+    TestOnDialog(MAKEINTRESOURCE(DLG_DESTINATION), [&](HWND dialog) {
+        Press(dialog, IDOK);
+        PostMessage(::Setup().mainWindow, WM_KEYDOWN, VK_F3, 0);
+    });
+    EXPECT_EQ(Run(), GetParam().exitCode);
+    EXPECT_EQ(Exists("c/VELDRAM/CALC.HLP"), GetParam().copied);
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kConfirmText);
+    if (GetParam().exitCode == 0) {
+        EXPECT_EQ(ProgressDialogWindow(), nullptr);
+        EXPECT_EQ(::Setup().mainWindow, nullptr);
+        EXPECT_TRUE(HelpCalls().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupExitRequest,
+                         testing::Values(ExitCase{"Yes", IDYES, 0, false}, ExitCase{"No", IDNO, 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SetupFlow, ProgressCancelPostsTheExitRequest)
+{
+    answer = [](const std::string& text) { return text == kConfirmText ? IDYES : IDOK; };
+    TestOnDialog(MAKEINTRESOURCE(DLG_DESTINATION), [&](HWND dialog) {
+        Press(dialog, IDOK);
+    });
+    // The disk prompt for disk 2 is the first modal loop after the dialog opened: press the
+    // progress dialog's Cancel from there, then give up on the disk.
+    Write("a/DISK2/CALC.HLP", "");
+    std::filesystem::remove(Host("a/DISK2/CALC.HLP"));
+    TestOnDialog(MAKEINTRESOURCE(DLG_DISK_PROMPT), [&](HWND prompt) {
+        Press(ProgressDialogWindow(), IDCANCEL);
+        Press(prompt, IDCANCEL);
+    });
+    TestOnDialog(MAKEINTRESOURCE(DLG_COPY_ERROR), [&](HWND error) { Press(error, IDIGNORE); });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Read("c/VELDRAM/CALC.EXE"), "program code");
+    EXPECT_FALSE(Exists("c/VELDRAM/CALC.HLP"));
+}
+
+TEST_F(SetupFlow, MissingSetupFileIsReportedAndEndsWithZero)
+{
+    std::filesystem::remove(Host("a/DISK1/appsetup.inf"));
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Cannot find the SETUP.INF file necessary to run Setup; check to ensure that the "
+                             "file is on the default path.");
+    EXPECT_EQ(boxes[0].caption, "Setup Application");
+    EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
+}
+
+TEST_F(SetupFlow, MissingCopySectionEndsWithZeroWithoutMessage)
+{
+    WriteSetup("[data]\ndefdir = C:\\VELDRAM\n\n");
+    TestOnDialog(MAKEINTRESOURCE(DLG_DESTINATION), [&](HWND dialog) { Press(dialog, IDOK); });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(ProgressDialogWindow(), nullptr);
+}
+
+} // namespace
