@@ -14,9 +14,7 @@
 #include "calc/window/keypad.h"
 #include "calc/window/window_hooks.h"
 
-#ifdef VELDRAM_HAVE_PRINT_LISTING
 #include "calc/macros/print_listing.h"
-#endif
 
 namespace {
 
@@ -126,7 +124,5 @@ void InstallMacroHooks()
     shell.saveFile = SaveInstallFile;
     shell.loadFile = LoadInstallFile;
 
-#ifdef VELDRAM_HAVE_PRINT_LISTING
     PrintMacroListing() = PrintMacro;
-#endif
 }

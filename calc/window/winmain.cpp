@@ -5,12 +5,8 @@
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char*, int showCommand)
 {
-#ifdef VELDRAM_HAVE_MACROS
     InstallMacroHooks();
-#endif
-#ifdef VELDRAM_HAVE_EXTRAS
     InstallExtrasHooks();
-#endif
     if (!previous && !RegisterCalcClass(instance))
         return 0;
     if (!InitCalculator(instance, showCommand))
