@@ -23,6 +23,7 @@ constexpr UINT kStarted = 33; // any value above 31 means success
 // Their ends stay open here until the program writes or ends, so that a late ready byte lands
 // in the socket's buffer instead of raising SIGPIPE in a program that writes it with write().
 std::vector<int> g_silentChannels;
+int g_readyTimeoutMs = WINEXEC_READY_TIMEOUT_MS;
 
 void DropAnsweredChannels()
 {
@@ -251,7 +252,7 @@ UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::str
     pollfd p{ready[0], POLLIN, 0};
     int polled;
     do {
-        polled = ::poll(&p, 1, WINEXEC_READY_TIMEOUT_MS);
+        polled = ::poll(&p, 1, g_readyTimeoutMs);
     } while (polled < 0 && errno == EINTR);
     UINT result = kStarted; // silent until the time was up: running, so started
     if (polled > 0) {
@@ -267,6 +268,11 @@ UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::str
         g_silentChannels.push_back(ready[0]);
     }
     return result;
+}
+
+void WinExecSetReadyTimeout(int milliseconds)
+{
+    g_readyTimeoutMs = milliseconds < 0 ? WINEXEC_READY_TIMEOUT_MS : milliseconds;
 }
 
 UINT WinExec(const char* cmdLine, UINT nCmdShow)

@@ -32,6 +32,8 @@ inline constexpr UINT WINEXEC_BAD_FORMAT = 11; // also: the program ended before
 // How long WinExec waits for the ready byte. A program that is still running but silent when
 // the time is up counts as started.
 inline constexpr int WINEXEC_READY_TIMEOUT_MS = 10000;
+// For tests: another bound (milliseconds); a negative value restores the default.
+void WinExecSetReadyTimeout(int milliseconds);
 
 // Starts the program that cmdLine names: its first word is PROGMAN or WINHELP (with or
 // without ".EXE", any case) for the stand-ins, or a DOS path of an installed program (a

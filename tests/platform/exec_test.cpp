@@ -37,6 +37,15 @@ const bool g_helperRan = [] {
     }
     if (std::strcmp(mode, "late") == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (std::strcmp(mode, "too-late") == 0) {
+        // Answers after WinExec stopped waiting, with a plain write() as any program might;
+        // it must live on to say so.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        long fd = std::strtol(std::getenv("VELDRAM_READY_FD"), nullptr, 10);
+        bool written = ::write(int(fd), "R", 1) == 1;
+        std::ofstream(std::string(std::getenv("VELDRAM_EXEC_OUT")) + ".late") << (written ? "written" : "refused");
+        ::_exit(0);
+    }
     SignalProgramReady();
     SignalProgramReady(); // a second call does nothing
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -115,6 +124,22 @@ TEST_F(ExecTest, ReturnsOnceTheProgramIsReadyWithItsArguments)
     EXPECT_GT(result, 31u);
     EXPECT_GE(waited, std::chrono::milliseconds(450)); // it waited for the late ready byte
     EXPECT_EQ(ReadHost(out_), HelperOutput("7", {"first", "second arg"}));
+}
+
+TEST_F(ExecTest, ASilentProgramCountsAsStartedAndMayAnswerLate)
+{
+    ::setenv("VELDRAM_EXEC_HELPER", "too-late", 1);
+    WinExecSetReadyTimeout(150);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_GT(WinExec(selfDos_.c_str(), 1), 31u);
+    WinExecSetReadyTimeout(-1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
+    std::string late;
+    for (int i = 0; i < 50 && late.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        late = ReadHost(out_ + ".late");
+    }
+    EXPECT_EQ(late, "written"); // no SIGPIPE: its byte waits in the kept channel
 }
 
 TEST_F(ExecTest, AProgramThatEndsFirstIsAnError)
