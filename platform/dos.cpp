@@ -10,7 +10,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <set>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +50,34 @@ struct Search {
     std::size_t next = 0;
 };
 
+// The names of recently searched directories. A component that does not exist yet (every new
+// file) would otherwise cost a read of its whole directory, so filling a directory would take
+// time quadratic in its size. The kept names stay true through inotify: the kernel queues an
+// event for every create, delete and rename in a watched directory, whichever process makes
+// it, before that call returns, and the queue is drained before each lookup, so a host change
+// is never missed. The directory's modification time could not serve: it cannot tell two
+// changes within one clock tick apart, nor, after a create of our own, whether another
+// process changed the directory in the same moment. Only local file systems are kept; on
+// network and FUSE ones other machines' changes raise no event, and those directories are
+// read at every lookup as before.
+struct DirectoryNames {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    int watch = -1; // inotify watch descriptor; -1 while the names are not kept
+    unsigned long long lastUse = 0;
+    std::set<std::pair<std::string, std::string>> names; // (upper-case form, host name)
+};
+
+struct NameCache {
+    int events = -1; // the inotify queue, opened on first need
+    pid_t owner = 0; // the process it was opened by: a forked child must not take its events
+    unsigned long long clock = 0;
+    std::vector<DirectoryNames> dirs;
+};
+
+constexpr std::size_t kMaxKeptDirectories = 16;
+constexpr std::size_t kMaxKeptNames = 8192; // per directory; a larger one is read every time
+
 constexpr HFILE kFirstHandle = 5; // 0-4 are DOS's standard devices
 constexpr std::size_t kMaxOpenFiles = 255;
 constexpr std::size_t kMaxSearches = 32;
@@ -55,19 +87,22 @@ std::vector<OpenRecord> g_files;
 Search g_searches[kMaxSearches];
 unsigned g_searchSerial = 0;
 long long g_writeLimit = -1;
+NameCache g_names;
 
 // ==== Small helpers =========================================================================
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
-bool SameNoCase(std::string_view a, std::string_view b)
+std::string UpperCase(std::string_view s)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i]))
-            return false;
-    return true;
+    std::string upper(s);
+    std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
+    return upper;
+}
+
+std::string JoinHost(const std::string& dir, std::string_view name)
+{
+    return (dir == "/" ? "/" : dir + "/").append(name);
 }
 
 int CopyText(std::string_view s, char* out, int size)
@@ -267,28 +302,148 @@ int CurrentDosDirectory(std::string* out)
     return rc;
 }
 
+// ---- Kept directory names (see NameCache) ----
+
+void ForgetAllNames()
+{
+    if (g_names.events >= 0)
+        ::close(g_names.events); // drops every watch with it
+    g_names = NameCache();
+}
+
+void ForgetNames(std::size_t index, bool removeWatch)
+{
+    if (removeWatch)
+        ::inotify_rm_watch(g_names.events, g_names.dirs[index].watch);
+    g_names.dirs.erase(g_names.dirs.begin() + std::ptrdiff_t(index));
+}
+
+// Brings the kept names up to date with every change queued since the last call.
+void TakeNameEvents()
+{
+    if (g_names.events >= 0 && g_names.owner != ::getpid())
+        ForgetAllNames();
+    alignas(inotify_event) char buffer[16384];
+    while (g_names.events >= 0) {
+        ssize_t n = ::read(g_names.events, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            return;
+        if (n <= 0) { // the changes cannot be known: read the directories again
+            ForgetAllNames();
+            return;
+        }
+        for (ssize_t at = 0; at < n && g_names.events >= 0;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                ForgetAllNames();
+                break;
+            }
+            auto dir = std::find_if(g_names.dirs.begin(), g_names.dirs.end(),
+                                    [event](const DirectoryNames& d) { return d.watch == event->wd; });
+            if (dir == g_names.dirs.end())
+                continue;
+            std::size_t index = std::size_t(dir - g_names.dirs.begin());
+            if (event->mask & IN_IGNORED) { // the directory is gone, or its file system
+                ForgetNames(index, false);
+            } else if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
+                dir->names.emplace(UpperCase(event->name), event->name);
+                if (dir->names.size() > kMaxKeptNames)
+                    ForgetNames(index, true);
+            } else if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
+                dir->names.erase({UpperCase(event->name), event->name});
+            }
+        }
+    }
+}
+
+// Reads the names of the open directory into *out and, on a local file system, watches it so
+// that they can be kept.
+void ReadNames(DIR* dir, DirectoryNames* out)
+{
+    struct stat st;
+    struct statfs fs;
+    int fd = ::dirfd(dir);
+    if (::fstat(fd, &st) == 0 && ::fstatfs(fd, &fs) == 0) {
+        out->dev = st.st_dev;
+        out->ino = st.st_ino;
+        static const long kLocal[] = {EXT4_SUPER_MAGIC, TMPFS_MAGIC, XFS_SUPER_MAGIC, BTRFS_SUPER_MAGIC,
+                                      F2FS_SUPER_MAGIC, OVERLAYFS_SUPER_MAGIC};
+        bool local = std::count(std::begin(kLocal), std::end(kLocal), long(fs.f_type)) > 0;
+        if (local && g_names.events < 0) {
+            g_names.events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            g_names.owner = ::getpid();
+        }
+        // Watched through the descriptor, so the watch is on the very directory read below
+        // even if its path names another one by now. The watch comes before the reading: a
+        // change in between is then both read and queued, which does no harm.
+        std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (local && g_names.events >= 0)
+            out->watch = ::inotify_add_watch(g_names.events, self.c_str(),
+                                             IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
+    }
+    while (dirent* entry = ::readdir(dir))
+        out->names.emplace(UpperCase(entry->d_name), entry->d_name);
+}
+
+// The names in hostDir: kept ones, or read now into *scratch. Null when it cannot be read.
+const DirectoryNames* NamesOf(const std::string& hostDir, DirectoryNames* scratch)
+{
+    TakeNameEvents();
+    struct stat st;
+    if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return nullptr;
+    for (DirectoryNames& kept : g_names.dirs) {
+        if (kept.dev == st.st_dev && kept.ino == st.st_ino) {
+            kept.lastUse = ++g_names.clock;
+            return &kept;
+        }
+    }
+    DIR* dir = ::opendir(hostDir.c_str());
+    if (!dir)
+        return nullptr;
+    ReadNames(dir, scratch);
+    ::closedir(dir);
+    if (scratch->watch < 0)
+        return scratch;
+    // A watch already held belongs to the same directory, kept under an older identity.
+    for (std::size_t i = 0; i < g_names.dirs.size(); ++i)
+        if (g_names.dirs[i].watch == scratch->watch)
+            ForgetNames(i--, false);
+    if (scratch->names.size() > kMaxKeptNames) {
+        ::inotify_rm_watch(g_names.events, scratch->watch);
+        return scratch;
+    }
+    if (g_names.dirs.size() >= kMaxKeptDirectories) {
+        auto oldest = std::min_element(g_names.dirs.begin(), g_names.dirs.end(),
+                                       [](const DirectoryNames& a, const DirectoryNames& b) { return a.lastUse < b.lastUse; });
+        ForgetNames(std::size_t(oldest - g_names.dirs.begin()), true);
+    }
+    scratch->lastUse = ++g_names.clock;
+    g_names.dirs.push_back(std::move(*scratch));
+    return &g_names.dirs.back();
+}
+
 // The entry of hostDir that DOS name `component` means: the exact name when it exists, else
-// the first whose name matches without regard to case, else the component as given.
+// the first in byte order ("A" before "a") whose name matches without regard to case, else
+// the component as given.
 std::string ResolveComponent(const std::string& hostDir, std::string_view component)
 {
-    std::string exact = hostDir == "/" ? "/" + std::string(component) : hostDir + "/" + std::string(component);
+    std::string exact = JoinHost(hostDir, component);
     struct stat st;
     if (::lstat(exact.c_str(), &st) == 0)
         return exact;
-    DIR* dir = ::opendir(hostDir.c_str());
+    DirectoryNames scratch;
+    const DirectoryNames* dir = NamesOf(hostDir, &scratch);
     if (!dir)
         return exact;
-    std::string found;
-    std::vector<std::string> candidates;
-    while (dirent* entry = ::readdir(dir)) {
-        if (SameNoCase(entry->d_name, component))
-            candidates.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-    if (candidates.empty())
+    std::string key = UpperCase(component);
+    auto match = dir->names.lower_bound({key, std::string()});
+    if (match == dir->names.end() || match->first != key)
         return exact;
-    std::sort(candidates.begin(), candidates.end()); // a stable choice among "A" and "a"
-    return hostDir == "/" ? "/" + candidates.front() : hostDir + "/" + candidates.front();
+    return JoinHost(hostDir, match->second);
 }
 
 // The host path of a full DOS path.
@@ -984,12 +1139,11 @@ unsigned _dos_findfirst(const char* dosPath, unsigned attributes, find_t* info)
         std::string name = entry->d_name;
         if (name.empty() || name.front() == '.' || !IsDosName(name))
             continue;
-        std::string upper = name;
-        std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
+        std::string upper = UpperCase(name);
         if (!DosWildcardMatch(pattern, upper))
             continue;
         struct stat st;
-        std::string host = hostDir == "/" ? "/" + name : hostDir + "/" + name;
+        std::string host = JoinHost(hostDir, name);
         if (::stat(host.c_str(), &st) != 0)
             continue;
         find_t found;
