@@ -334,6 +334,7 @@ void TakeNameEvents()
             ForgetAllNames();
             return;
         }
+        bool drained = std::size_t(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer;
         for (ssize_t at = 0; at < n && g_names.events >= 0;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += ssize_t(sizeof(inotify_event) + event->len);
@@ -356,6 +357,8 @@ void TakeNameEvents()
                 dir->names.erase({UpperCase(event->name), event->name});
             }
         }
+        if (drained)
+            return;
     }
 }
 
@@ -388,15 +391,13 @@ void ReadNames(DIR* dir, DirectoryNames* out)
         out->names.emplace(UpperCase(entry->d_name), entry->d_name);
 }
 
-// The names in hostDir: kept ones, or read now into *scratch. Null when it cannot be read.
-const DirectoryNames* NamesOf(const std::string& hostDir, DirectoryNames* scratch)
+// The names in the directory hostDir, whose stat is dirStat: kept ones, or read now into
+// *scratch. Null when it cannot be read.
+const DirectoryNames* NamesOf(const std::string& hostDir, const struct stat& dirStat, DirectoryNames* scratch)
 {
     TakeNameEvents();
-    struct stat st;
-    if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return nullptr;
     for (DirectoryNames& kept : g_names.dirs) {
-        if (kept.dev == st.st_dev && kept.ino == st.st_ino) {
+        if (kept.dev == dirStat.st_dev && kept.ino == dirStat.st_ino) {
             kept.lastUse = ++g_names.clock;
             return &kept;
         }
@@ -426,17 +427,16 @@ const DirectoryNames* NamesOf(const std::string& hostDir, DirectoryNames* scratc
     return &g_names.dirs.back();
 }
 
-// The entry of hostDir that DOS name `component` means: the exact name when it exists, else
-// the first in byte order ("A" before "a") whose name matches without regard to case, else
-// the component as given.
-std::string ResolveComponent(const std::string& hostDir, std::string_view component)
+// The entry of hostDir (whose stat is dirStat) that `component` means when no entry has its
+// exact spelling: the first in byte order ("A" before "a") whose name matches without regard
+// to case, else the component as given.
+std::string SearchNoCase(const std::string& hostDir, const struct stat& dirStat, std::string_view component)
 {
     std::string exact = JoinHost(hostDir, component);
-    struct stat st;
-    if (::lstat(exact.c_str(), &st) == 0)
+    if (!S_ISDIR(dirStat.st_mode))
         return exact;
     DirectoryNames scratch;
-    const DirectoryNames* dir = NamesOf(hostDir, &scratch);
+    const DirectoryNames* dir = NamesOf(hostDir, dirStat, &scratch);
     if (!dir)
         return exact;
     std::string key = UpperCase(component);
@@ -446,6 +446,17 @@ std::string ResolveComponent(const std::string& hostDir, std::string_view compon
     return JoinHost(hostDir, match->second);
 }
 
+// The entry of hostDir that DOS name `component` means: the exact name when it exists, else
+// as SearchNoCase finds it.
+std::string ResolveComponent(const std::string& hostDir, std::string_view component)
+{
+    std::string exact = JoinHost(hostDir, component);
+    struct stat st;
+    if (::lstat(exact.c_str(), &st) == 0 || ::stat(hostDir.c_str(), &st) != 0)
+        return exact;
+    return SearchNoCase(hostDir, st, component);
+}
+
 // The host path of a full DOS path.
 int HostOfFullDosPath(std::string_view full, std::string* host)
 {
@@ -453,18 +464,28 @@ int HostOfFullDosPath(std::string_view full, std::string* host)
     const std::string& root = LoadedNamespace().drives.root[drive];
     if (root.empty())
         return DOS_ERROR_INVALID_DRIVE;
-    std::string path = root;
-    std::size_t pos = 3; // after "C:\"
-    while (pos < full.size()) {
-        std::size_t end = full.find('\\', pos);
-        if (end == std::string_view::npos)
-            end = full.size();
-        path = ResolveComponent(path, full.substr(pos, end - pos));
-        if (path.size() >= PATH_MAX)
-            return DOS_ERROR_PATH_TOO_LONG;
+    std::vector<std::string_view> names;
+    std::string exact = root;
+    for (std::size_t pos = 3; pos < full.size();) { // after "C:\"
+        std::size_t end = std::min(full.find('\\', pos), full.size());
+        names.push_back(full.substr(pos, end - pos));
+        exact = JoinHost(exact, names.back());
         pos = end + 1;
     }
-    *host = path;
+    if (exact.size() >= PATH_MAX) // a match has the length of its name
+        return DOS_ERROR_PATH_TOO_LONG;
+    // Most paths exist as spelled, or all but their last name do (a file about to be made):
+    // one or two calls tell, and only that last name is then searched for.
+    struct stat st;
+    if (names.empty() || ::lstat(exact.c_str(), &st) == 0) {
+        *host = exact;
+    } else if (std::string parent = HostDirName(exact); ::stat(parent.c_str(), &st) == 0) {
+        *host = SearchNoCase(parent, st, names.back());
+    } else {
+        *host = root;
+        for (std::string_view name : names)
+            *host = ResolveComponent(*host, name);
+    }
     return DOS_OK;
 }
 
@@ -1143,8 +1164,7 @@ unsigned _dos_findfirst(const char* dosPath, unsigned attributes, find_t* info)
         if (!DosWildcardMatch(pattern, upper))
             continue;
         struct stat st;
-        std::string host = JoinHost(hostDir, name);
-        if (::stat(host.c_str(), &st) != 0)
+        if (::fstatat(::dirfd(d), name.c_str(), &st, 0) != 0)
             continue;
         find_t found;
         if (S_ISDIR(st.st_mode)) {
