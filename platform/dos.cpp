@@ -792,8 +792,20 @@ std::time_t TimeFromDosDateTime(WORD date, WORD time)
     tm.tm_hour = hours;
     tm.tm_min = minutes;
     tm.tm_sec = seconds;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
+    // Not mktime: it reads the zone file again at every call, and a copy sets the date of
+    // every file it makes. localtime_r reads it once. The offset a day before and a day after
+    // agree except near a change of the zone's offset; there the one after is taken when it
+    // maps back to this local time and the one before does not, else the one before (the
+    // earlier of a doubled hour; a skipped hour moves forward), which is what mktime gives.
+    const std::time_t asUtc = ::timegm(&tm);
+    auto offsetAt = [](std::time_t t) {
+        std::tm local{};
+        return ::localtime_r(&t, &local) ? local.tm_gmtoff : 0;
+    };
+    const long before = offsetAt(asUtc - 86400), after = offsetAt(asUtc + 86400);
+    if (before != after && offsetAt(asUtc - before) != before && offsetAt(asUtc - after) == after)
+        return asUtc - after;
+    return asUtc - before;
 }
 
 DWORD DosSaturateBytes(unsigned long long bytes)
