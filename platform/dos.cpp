@@ -64,6 +64,7 @@ struct DirectoryNames {
     dev_t dev = 0;
     ino_t ino = 0;
     int watch = -1; // inotify watch descriptor; -1 while the names are not kept
+    std::string path; // the host path they were last looked up by
     unsigned long long lastUse = 0;
     std::set<std::pair<std::string, std::string>> names; // (upper-case form, host name)
 };
@@ -399,6 +400,7 @@ const DirectoryNames* NamesOf(const std::string& hostDir, const struct stat& dir
     for (DirectoryNames& kept : g_names.dirs) {
         if (kept.dev == dirStat.st_dev && kept.ino == dirStat.st_ino) {
             kept.lastUse = ++g_names.clock;
+            kept.path = hostDir;
             return &kept;
         }
     }
@@ -423,31 +425,36 @@ const DirectoryNames* NamesOf(const std::string& hostDir, const struct stat& dir
         ForgetNames(std::size_t(oldest - g_names.dirs.begin()), true);
     }
     scratch->lastUse = ++g_names.clock;
+    scratch->path = hostDir;
     g_names.dirs.push_back(std::move(*scratch));
     return &g_names.dirs.back();
 }
 
-// The entry of hostDir (whose stat is dirStat) that `component` means when no entry has its
-// exact spelling: the first in byte order ("A" before "a") whose name matches without regard
-// to case, else the component as given.
+bool IsKeptPath(const std::string& hostDir)
+{
+    return std::any_of(g_names.dirs.begin(), g_names.dirs.end(),
+                       [&hostDir](const DirectoryNames& d) { return d.path == hostDir; });
+}
+
+// The entry of hostDir (whose stat is dirStat) that `component` means, from its names: the
+// exact name when it is there, else the first in byte order ("A" before "a") whose name
+// matches without regard to case, else the component as given.
 std::string SearchNoCase(const std::string& hostDir, const struct stat& dirStat, std::string_view component)
 {
     std::string exact = JoinHost(hostDir, component);
-    if (!S_ISDIR(dirStat.st_mode))
-        return exact;
     DirectoryNames scratch;
-    const DirectoryNames* dir = NamesOf(hostDir, dirStat, &scratch);
+    const DirectoryNames* dir = S_ISDIR(dirStat.st_mode) ? NamesOf(hostDir, dirStat, &scratch) : nullptr;
     if (!dir)
         return exact;
     std::string key = UpperCase(component);
     auto match = dir->names.lower_bound({key, std::string()});
-    if (match == dir->names.end() || match->first != key)
+    if (match == dir->names.end() || match->first != key || dir->names.count({key, std::string(component)}))
         return exact;
     return JoinHost(hostDir, match->second);
 }
 
-// The entry of hostDir that DOS name `component` means: the exact name when it exists, else
-// as SearchNoCase finds it.
+// The entry of hostDir that DOS name `component` means (see SearchNoCase); the exact name
+// is tried first, which settles most lookups without the names.
 std::string ResolveComponent(const std::string& hostDir, std::string_view component)
 {
     std::string exact = JoinHost(hostDir, component);
@@ -469,17 +476,21 @@ int HostOfFullDosPath(std::string_view full, std::string* host)
     for (std::size_t pos = 3; pos < full.size();) { // after "C:\"
         std::size_t end = std::min(full.find('\\', pos), full.size());
         names.push_back(full.substr(pos, end - pos));
-        exact = JoinHost(exact, names.back());
+        if (exact.back() != '/')
+            exact += '/';
+        exact += names.back();
         pos = end + 1;
     }
     if (exact.size() >= PATH_MAX) // a match has the length of its name
         return DOS_ERROR_PATH_TOO_LONG;
     // Most paths exist as spelled, or all but their last name do (a file about to be made):
-    // one or two calls tell, and only that last name is then searched for.
+    // one or two calls tell, and only that last name is then searched for. When the names of
+    // its directory are kept, they tell at once whether the exact name is there.
     struct stat st;
-    if (names.empty() || ::lstat(exact.c_str(), &st) == 0) {
+    std::string parent = HostDirName(exact);
+    if (names.empty() || (!IsKeptPath(parent) && ::lstat(exact.c_str(), &st) == 0)) {
         *host = exact;
-    } else if (std::string parent = HostDirName(exact); ::stat(parent.c_str(), &st) == 0) {
+    } else if (::stat(parent.c_str(), &st) == 0) {
         *host = SearchNoCase(parent, st, names.back());
     } else {
         *host = root;
@@ -628,7 +639,7 @@ int DosCombinePath(std::string_view currentDir, std::string_view dosPath, char* 
     char curDrive = currentDir.size() >= 2 && currentDir[1] == ':' ? Upper(currentDir[0]) : 'C';
     char drive = curDrive;
     std::string_view rest = path;
-    std::string base;
+    std::string_view base;
     if (path.size() >= 2 && path[1] == ':') {
         drive = Upper(path[0]);
         if (drive < 'A' || drive > 'Z')
@@ -638,8 +649,8 @@ int DosCombinePath(std::string_view currentDir, std::string_view dosPath, char* 
     if (!rest.empty() && rest.front() == '\\')
         base = "";
     else if (drive == curDrive && currentDir.size() >= 3)
-        base = std::string(currentDir.substr(3));
-    std::vector<std::string> parts;
+        base = currentDir.substr(3);
+    std::vector<std::string_view> parts;
     auto addParts = [&parts](std::string_view s) {
         std::size_t pos = 0;
         while (pos <= s.size()) {
