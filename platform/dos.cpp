@@ -94,6 +94,16 @@ NameCache g_names;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
+bool SameNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i]))
+            return false;
+    return true;
+}
+
 std::string UpperCase(std::string_view s)
 {
     std::string upper(s);
@@ -364,8 +374,9 @@ void TakeNameEvents()
 }
 
 // Reads the names of the open directory into *out and, on a local file system, watches it so
-// that they can be kept.
-void ReadNames(DIR* dir, DirectoryNames* out)
+// that they can be kept. Names that are not to be kept are read only as far as they match
+// `component`.
+void ReadNames(DIR* dir, std::string_view component, DirectoryNames* out)
 {
     struct stat st;
     struct statfs fs;
@@ -383,18 +394,27 @@ void ReadNames(DIR* dir, DirectoryNames* out)
         // Watched through the descriptor, so the watch is on the very directory read below
         // even if its path names another one by now. The watch comes before the reading: a
         // change in between is then both read and queued, which does no harm.
-        std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (local && g_names.events >= 0)
+        if (local && g_names.events >= 0) {
+            std::string self = "/proc/self/fd/" + std::to_string(fd);
             out->watch = ::inotify_add_watch(g_names.events, self.c_str(),
                                              IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
+        }
     }
-    while (dirent* entry = ::readdir(dir))
-        out->names.emplace(UpperCase(entry->d_name), entry->d_name);
+    while (dirent* entry = ::readdir(dir)) {
+        if (out->watch >= 0 && out->names.size() == kMaxKeptNames) { // too large to keep
+            ::inotify_rm_watch(g_names.events, out->watch);
+            out->watch = -1;
+            std::erase_if(out->names, [component](const auto& name) { return !SameNoCase(name.second, component); });
+        }
+        if (out->watch >= 0 || SameNoCase(entry->d_name, component))
+            out->names.emplace(UpperCase(entry->d_name), entry->d_name);
+    }
 }
 
-// The names in the directory hostDir, whose stat is dirStat: kept ones, or read now into
-// *scratch. Null when it cannot be read.
-const DirectoryNames* NamesOf(const std::string& hostDir, const struct stat& dirStat, DirectoryNames* scratch)
+// The names in the directory hostDir, whose stat is dirStat: kept ones, or those read now into
+// *scratch (which may hold only the ones that match `component`). Null when it cannot be read.
+const DirectoryNames* NamesOf(const std::string& hostDir, const struct stat& dirStat, std::string_view component,
+                              DirectoryNames* scratch)
 {
     TakeNameEvents();
     for (DirectoryNames& kept : g_names.dirs) {
@@ -407,7 +427,7 @@ const DirectoryNames* NamesOf(const std::string& hostDir, const struct stat& dir
     DIR* dir = ::opendir(hostDir.c_str());
     if (!dir)
         return nullptr;
-    ReadNames(dir, scratch);
+    ReadNames(dir, component, scratch);
     ::closedir(dir);
     if (scratch->watch < 0)
         return scratch;
@@ -415,10 +435,6 @@ const DirectoryNames* NamesOf(const std::string& hostDir, const struct stat& dir
     for (std::size_t i = 0; i < g_names.dirs.size(); ++i)
         if (g_names.dirs[i].watch == scratch->watch)
             ForgetNames(i--, false);
-    if (scratch->names.size() > kMaxKeptNames) {
-        ::inotify_rm_watch(g_names.events, scratch->watch);
-        return scratch;
-    }
     if (g_names.dirs.size() >= kMaxKeptDirectories) {
         auto oldest = std::min_element(g_names.dirs.begin(), g_names.dirs.end(),
                                        [](const DirectoryNames& a, const DirectoryNames& b) { return a.lastUse < b.lastUse; });
@@ -443,7 +459,7 @@ std::string SearchNoCase(const std::string& hostDir, const struct stat& dirStat,
 {
     std::string exact = JoinHost(hostDir, component);
     DirectoryNames scratch;
-    const DirectoryNames* dir = S_ISDIR(dirStat.st_mode) ? NamesOf(hostDir, dirStat, &scratch) : nullptr;
+    const DirectoryNames* dir = S_ISDIR(dirStat.st_mode) ? NamesOf(hostDir, dirStat, component, &scratch) : nullptr;
     if (!dir)
         return exact;
     std::string key = UpperCase(component);

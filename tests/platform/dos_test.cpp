@@ -288,6 +288,22 @@ TEST_F(DosNamesTest, ManyFilesMadeInOneDirectoryAllResolve)
     EXPECT_EQ(Resolve("C:\\MANY\\FILE600.DAT"), driveC_ + "/Many/FILE600.DAT");
 }
 
+TEST_F(DosNamesTest, ADirectoryTooLargeToKeepIsReadEveryTime)
+{
+    const std::string big = driveC_ + "/BIG";
+    ASSERT_EQ(::mkdir(big.c_str(), 0777), 0);
+    WriteHost(big + "/Wanted.Txt", "");
+    for (int i = 0; i < 9000; ++i) {
+        int fd = ::open((big + "/f" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    EXPECT_EQ(Resolve("C:\\BIG\\WANTED.TXT"), big + "/Wanted.Txt");
+    EXPECT_EQ(Resolve("C:\\BIG\\F8999"), big + "/f8999");
+    WriteHost(big + "/later.txt", "");
+    EXPECT_EQ(Resolve("C:\\BIG\\LATER.TXT"), big + "/later.txt");
+}
+
 TEST_F(DosNamesTest, DeletesRenamesAndSavesKeepResolutionRight)
 {
     WriteHost(driveC_ + "/Report.Txt", "old");
