@@ -480,25 +480,32 @@ std::string ResolveComponent(const std::string& hostDir, std::string_view compon
     return SearchNoCase(hostDir, st, component);
 }
 
+// The host path of a full DOS path with every name taken as spelled, and those names.
+int ExactHostPath(std::string_view full, std::string* exact, std::vector<std::string_view>* names)
+{
+    int drive = Upper(full[0]) - 'A';
+    *exact = LoadedNamespace().drives.root[drive];
+    if (exact->empty())
+        return DOS_ERROR_INVALID_DRIVE;
+    for (std::size_t pos = 3; pos < full.size();) { // after "C:\"
+        std::size_t end = std::min(full.find('\\', pos), full.size());
+        names->push_back(full.substr(pos, end - pos));
+        if (exact->back() != '/')
+            *exact += '/';
+        *exact += names->back();
+        pos = end + 1;
+    }
+    // A name found without regard to case has the length of the one asked for.
+    return exact->size() >= PATH_MAX ? DOS_ERROR_PATH_TOO_LONG : DOS_OK;
+}
+
 // The host path of a full DOS path.
 int HostOfFullDosPath(std::string_view full, std::string* host)
 {
-    int drive = Upper(full[0]) - 'A';
-    const std::string& root = LoadedNamespace().drives.root[drive];
-    if (root.empty())
-        return DOS_ERROR_INVALID_DRIVE;
+    std::string exact;
     std::vector<std::string_view> names;
-    std::string exact = root;
-    for (std::size_t pos = 3; pos < full.size();) { // after "C:\"
-        std::size_t end = std::min(full.find('\\', pos), full.size());
-        names.push_back(full.substr(pos, end - pos));
-        if (exact.back() != '/')
-            exact += '/';
-        exact += names.back();
-        pos = end + 1;
-    }
-    if (exact.size() >= PATH_MAX) // a match has the length of its name
-        return DOS_ERROR_PATH_TOO_LONG;
+    if (int rc = ExactHostPath(full, &exact, &names); rc != DOS_OK)
+        return rc;
     // Most paths exist as spelled, or all but their last name do (a file about to be made):
     // one or two calls tell, and only that last name is then searched for. When the names of
     // its directory are kept, they tell at once whether the exact name is there.
@@ -509,7 +516,7 @@ int HostOfFullDosPath(std::string_view full, std::string* host)
     } else if (::stat(parent.c_str(), &st) == 0) {
         *host = SearchNoCase(parent, st, names.back());
     } else {
-        *host = root;
+        *host = LoadedNamespace().drives.root[Upper(full[0]) - 'A'];
         for (std::string_view name : names)
             *host = ResolveComponent(*host, name);
     }
@@ -913,6 +920,9 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
     std::string host;
     bool bare = !std::strpbrk(fileName, "\\/:");
     bool found = false;
+    UINT access = style & 3;
+    int flags = O_CLOEXEC | (access == OF_WRITE ? O_WRONLY : access == OF_READWRITE ? O_RDWR : O_RDONLY);
+    int opened = -1; // a plain open that succeeded with the names as spelled
     if (bare && !(style & OF_CREATE) && !(style & OF_PARSE)) {
         for (const std::string& dir : SearchDirectories()) {
             std::string candidate = dir + (dir.back() == '\\' ? "" : "\\") + fileName;
@@ -928,7 +938,13 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
             return Fail(of, DOS_ERROR_FILE_NOT_FOUND);
     } else {
         int rc = DosFullPath(fileName, full, sizeof full);
-        if (rc == DOS_OK && !(style & OF_PARSE))
+        // A file that opens as spelled is the one that resolving its names would find, so a
+        // plain open tries that first.
+        std::vector<std::string_view> names;
+        if (rc == DOS_OK && !(style & (OF_PARSE | OF_DELETE | OF_EXIST | OF_CREATE)) &&
+            ExactHostPath(full, &host, &names) == DOS_OK)
+            opened = ::open(host.c_str(), flags);
+        if (rc == DOS_OK && !(style & OF_PARSE) && opened < 0)
             rc = HostOfFullDosPath(full, &host);
         if (rc != DOS_OK)
             return Fail(of, rc);
@@ -950,8 +966,6 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
         }
     }
 
-    UINT access = style & 3;
-    int flags = O_CLOEXEC | (access == OF_WRITE ? O_WRONLY : access == OF_READWRITE ? O_RDWR : O_RDONLY);
     OpenRecord record;
     if (style & OF_CREATE) {
         flags |= O_CREAT | O_TRUNC;
@@ -967,7 +981,7 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
             record.fd = ::open(host.c_str(), flags, 0666);
         }
     } else {
-        record.fd = ::open(host.c_str(), flags);
+        record.fd = opened >= 0 ? opened : ::open(host.c_str(), flags);
     }
     if (record.fd < 0) {
         int error = DosErrorOfErrno(errno);
