@@ -431,7 +431,8 @@ const DirectoryNames* NamesOf(const std::string& hostDir, const struct stat& dir
     ::closedir(dir);
     if (scratch->watch < 0)
         return scratch;
-    // A watch already held belongs to the same directory, kept under an older identity.
+    // A watch already held means the directory read is kept already (its path named another
+    // one a moment ago): the names just read replace the kept ones.
     for (std::size_t i = 0; i < g_names.dirs.size(); ++i)
         if (g_names.dirs[i].watch == scratch->watch)
             ForgetNames(i--, false);
