@@ -10,7 +10,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <set>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +50,35 @@ struct Search {
     std::size_t next = 0;
 };
 
+// The names of recently searched directories. A component that does not exist yet (every new
+// file) would otherwise cost a read of its whole directory, so filling a directory would take
+// time quadratic in its size. The kept names stay true through inotify: the kernel queues an
+// event for every create, delete and rename in a watched directory, whichever process makes
+// it, before that call returns, and the queue is drained before each lookup, so a host change
+// is never missed. The directory's modification time could not serve: it cannot tell two
+// changes within one clock tick apart, nor, after a create of our own, whether another
+// process changed the directory in the same moment. Only local file systems are kept; on
+// network and FUSE ones other machines' changes raise no event, and those directories are
+// read at every lookup as before.
+struct DirectoryNames {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    int watch = -1; // inotify watch descriptor; -1 while the names are not kept
+    std::string path; // the host path they were last looked up by
+    unsigned long long lastUse = 0;
+    std::set<std::pair<std::string, std::string>> names; // (upper-case form, host name)
+};
+
+struct NameCache {
+    int events = -1; // the inotify queue, opened on first need
+    pid_t owner = 0; // the process it was opened by: a forked child must not take its events
+    unsigned long long clock = 0;
+    std::vector<DirectoryNames> dirs;
+};
+
+constexpr std::size_t kMaxKeptDirectories = 16;
+constexpr std::size_t kMaxKeptNames = 8192; // per directory; a larger one is read every time
+
 constexpr HFILE kFirstHandle = 5; // 0-4 are DOS's standard devices
 constexpr std::size_t kMaxOpenFiles = 255;
 constexpr std::size_t kMaxSearches = 32;
@@ -55,6 +88,7 @@ std::vector<OpenRecord> g_files;
 Search g_searches[kMaxSearches];
 unsigned g_searchSerial = 0;
 long long g_writeLimit = -1;
+NameCache g_names;
 
 // ==== Small helpers =========================================================================
 
@@ -68,6 +102,18 @@ bool SameNoCase(std::string_view a, std::string_view b)
         if (Upper(a[i]) != Upper(b[i]))
             return false;
     return true;
+}
+
+std::string UpperCase(std::string_view s)
+{
+    std::string upper(s);
+    std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
+    return upper;
+}
+
+std::string JoinHost(const std::string& dir, std::string_view name)
+{
+    return (dir == "/" ? "/" : dir + "/").append(name);
 }
 
 int CopyText(std::string_view s, char* out, int size)
@@ -276,49 +322,214 @@ int CurrentDosDirectory(std::string* out)
     return rc;
 }
 
-// The entry of hostDir that DOS name `component` means: the exact name when it exists, else
-// the first whose name matches without regard to case, else the component as given.
-std::string ResolveComponent(const std::string& hostDir, std::string_view component)
+// ---- Kept directory names (see NameCache) ----
+
+void ForgetAllNames()
 {
-    std::string exact = hostDir == "/" ? "/" + std::string(component) : hostDir + "/" + std::string(component);
+    if (g_names.events >= 0)
+        ::close(g_names.events); // drops every watch with it
+    g_names = NameCache();
+}
+
+void ForgetNames(std::size_t index, bool removeWatch)
+{
+    if (removeWatch)
+        ::inotify_rm_watch(g_names.events, g_names.dirs[index].watch);
+    g_names.dirs.erase(g_names.dirs.begin() + std::ptrdiff_t(index));
+}
+
+// Brings the kept names up to date with every change queued since the last call.
+void TakeNameEvents()
+{
+    if (g_names.events >= 0 && g_names.owner != ::getpid())
+        ForgetAllNames();
+    alignas(inotify_event) char buffer[16384];
+    while (g_names.events >= 0) {
+        ssize_t n = ::read(g_names.events, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            return;
+        if (n <= 0) { // the changes cannot be known: read the directories again
+            ForgetAllNames();
+            return;
+        }
+        bool drained = std::size_t(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer;
+        for (ssize_t at = 0; at < n && g_names.events >= 0;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                ForgetAllNames();
+                break;
+            }
+            auto dir = std::find_if(g_names.dirs.begin(), g_names.dirs.end(),
+                                    [event](const DirectoryNames& d) { return d.watch == event->wd; });
+            if (dir == g_names.dirs.end())
+                continue;
+            std::size_t index = std::size_t(dir - g_names.dirs.begin());
+            if (event->mask & IN_IGNORED) { // the directory is gone, or its file system
+                ForgetNames(index, false);
+            } else if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
+                dir->names.emplace(UpperCase(event->name), event->name);
+                if (dir->names.size() > kMaxKeptNames)
+                    ForgetNames(index, true);
+            } else if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
+                dir->names.erase({UpperCase(event->name), event->name});
+            }
+        }
+        if (drained)
+            return;
+    }
+}
+
+// Reads the names of the open directory into *out and, on a local file system, watches it so
+// that they can be kept. Names that are not to be kept are read only as far as they match
+// `component`.
+void ReadNames(DIR* dir, std::string_view component, DirectoryNames* out)
+{
     struct stat st;
-    if (::lstat(exact.c_str(), &st) == 0)
-        return exact;
+    struct statfs fs;
+    int fd = ::dirfd(dir);
+    if (::fstat(fd, &st) == 0 && ::fstatfs(fd, &fs) == 0) {
+        out->dev = st.st_dev;
+        out->ino = st.st_ino;
+        static const long kLocal[] = {EXT4_SUPER_MAGIC, TMPFS_MAGIC, XFS_SUPER_MAGIC, BTRFS_SUPER_MAGIC,
+                                      F2FS_SUPER_MAGIC, OVERLAYFS_SUPER_MAGIC};
+        bool local = std::count(std::begin(kLocal), std::end(kLocal), long(fs.f_type)) > 0;
+        if (local && g_names.events < 0) {
+            g_names.events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            g_names.owner = ::getpid();
+        }
+        // Watched through the descriptor, so the watch is on the very directory read below
+        // even if its path names another one by now. The watch comes before the reading: a
+        // change in between is then both read and queued, which does no harm.
+        if (local && g_names.events >= 0) {
+            std::string self = "/proc/self/fd/" + std::to_string(fd);
+            out->watch = ::inotify_add_watch(g_names.events, self.c_str(),
+                                             IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR);
+        }
+    }
+    while (dirent* entry = ::readdir(dir)) {
+        if (out->watch >= 0 && out->names.size() == kMaxKeptNames) { // too large to keep
+            ::inotify_rm_watch(g_names.events, out->watch);
+            out->watch = -1;
+            std::erase_if(out->names, [component](const auto& name) { return !SameNoCase(name.second, component); });
+        }
+        if (out->watch >= 0 || SameNoCase(entry->d_name, component))
+            out->names.emplace(UpperCase(entry->d_name), entry->d_name);
+    }
+}
+
+// The names in the directory hostDir, whose stat is dirStat: kept ones, or those read now into
+// *scratch (which may hold only the ones that match `component`). Null when it cannot be read.
+const DirectoryNames* NamesOf(const std::string& hostDir, const struct stat& dirStat, std::string_view component,
+                              DirectoryNames* scratch)
+{
+    TakeNameEvents();
+    for (DirectoryNames& kept : g_names.dirs) {
+        if (kept.dev == dirStat.st_dev && kept.ino == dirStat.st_ino) {
+            kept.lastUse = ++g_names.clock;
+            kept.path = hostDir;
+            return &kept;
+        }
+    }
     DIR* dir = ::opendir(hostDir.c_str());
     if (!dir)
-        return exact;
-    std::string found;
-    std::vector<std::string> candidates;
-    while (dirent* entry = ::readdir(dir)) {
-        if (SameNoCase(entry->d_name, component))
-            candidates.emplace_back(entry->d_name);
-    }
+        return nullptr;
+    ReadNames(dir, component, scratch);
     ::closedir(dir);
-    if (candidates.empty())
+    if (scratch->watch < 0)
+        return scratch;
+    // A watch already held means the directory read is kept already (its path named another
+    // one a moment ago): the names just read replace the kept ones.
+    for (std::size_t i = 0; i < g_names.dirs.size(); ++i)
+        if (g_names.dirs[i].watch == scratch->watch)
+            ForgetNames(i--, false);
+    if (g_names.dirs.size() >= kMaxKeptDirectories) {
+        auto oldest = std::min_element(g_names.dirs.begin(), g_names.dirs.end(),
+                                       [](const DirectoryNames& a, const DirectoryNames& b) { return a.lastUse < b.lastUse; });
+        ForgetNames(std::size_t(oldest - g_names.dirs.begin()), true);
+    }
+    scratch->lastUse = ++g_names.clock;
+    scratch->path = hostDir;
+    g_names.dirs.push_back(std::move(*scratch));
+    return &g_names.dirs.back();
+}
+
+bool IsKeptPath(const std::string& hostDir)
+{
+    return std::any_of(g_names.dirs.begin(), g_names.dirs.end(),
+                       [&hostDir](const DirectoryNames& d) { return d.path == hostDir; });
+}
+
+// The entry of hostDir (whose stat is dirStat) that `component` means, from its names: the
+// exact name when it is there, else the first in byte order ("A" before "a") whose name
+// matches without regard to case, else the component as given.
+std::string SearchNoCase(const std::string& hostDir, const struct stat& dirStat, std::string_view component)
+{
+    std::string exact = JoinHost(hostDir, component);
+    DirectoryNames scratch;
+    const DirectoryNames* dir = S_ISDIR(dirStat.st_mode) ? NamesOf(hostDir, dirStat, component, &scratch) : nullptr;
+    if (!dir)
         return exact;
-    std::sort(candidates.begin(), candidates.end()); // a stable choice among "A" and "a"
-    return hostDir == "/" ? "/" + candidates.front() : hostDir + "/" + candidates.front();
+    std::string key = UpperCase(component);
+    auto match = dir->names.lower_bound({key, std::string()});
+    if (match == dir->names.end() || match->first != key || dir->names.count({key, std::string(component)}))
+        return exact;
+    return JoinHost(hostDir, match->second);
+}
+
+// The entry of hostDir that DOS name `component` means (see SearchNoCase); the exact name
+// is tried first, which settles most lookups without the names.
+std::string ResolveComponent(const std::string& hostDir, std::string_view component)
+{
+    std::string exact = JoinHost(hostDir, component);
+    struct stat st;
+    if (::lstat(exact.c_str(), &st) == 0 || ::stat(hostDir.c_str(), &st) != 0)
+        return exact;
+    return SearchNoCase(hostDir, st, component);
+}
+
+// The host path of a full DOS path with every name taken as spelled, and those names.
+int ExactHostPath(std::string_view full, std::string* exact, std::vector<std::string_view>* names)
+{
+    int drive = Upper(full[0]) - 'A';
+    *exact = LoadedNamespace().drives.root[drive];
+    if (exact->empty())
+        return DOS_ERROR_INVALID_DRIVE;
+    for (std::size_t pos = 3; pos < full.size();) { // after "C:\"
+        std::size_t end = std::min(full.find('\\', pos), full.size());
+        names->push_back(full.substr(pos, end - pos));
+        if (exact->back() != '/')
+            *exact += '/';
+        *exact += names->back();
+        pos = end + 1;
+    }
+    // A name found without regard to case has the length of the one asked for.
+    return exact->size() >= PATH_MAX ? DOS_ERROR_PATH_TOO_LONG : DOS_OK;
 }
 
 // The host path of a full DOS path.
 int HostOfFullDosPath(std::string_view full, std::string* host)
 {
-    int drive = Upper(full[0]) - 'A';
-    const std::string& root = LoadedNamespace().drives.root[drive];
-    if (root.empty())
-        return DOS_ERROR_INVALID_DRIVE;
-    std::string path = root;
-    std::size_t pos = 3; // after "C:\"
-    while (pos < full.size()) {
-        std::size_t end = full.find('\\', pos);
-        if (end == std::string_view::npos)
-            end = full.size();
-        path = ResolveComponent(path, full.substr(pos, end - pos));
-        if (path.size() >= PATH_MAX)
-            return DOS_ERROR_PATH_TOO_LONG;
-        pos = end + 1;
+    std::string exact;
+    std::vector<std::string_view> names;
+    if (int rc = ExactHostPath(full, &exact, &names); rc != DOS_OK)
+        return rc;
+    // Most paths exist as spelled, or all but their last name do (a file about to be made):
+    // one or two calls tell, and only that last name is then searched for. When the names of
+    // its directory are kept, they tell at once whether the exact name is there.
+    struct stat st;
+    std::string parent = HostDirName(exact);
+    if (names.empty() || (!IsKeptPath(parent) && ::lstat(exact.c_str(), &st) == 0)) {
+        *host = exact;
+    } else if (::stat(parent.c_str(), &st) == 0) {
+        *host = SearchNoCase(parent, st, names.back());
+    } else {
+        *host = LoadedNamespace().drives.root[Upper(full[0]) - 'A'];
+        for (std::string_view name : names)
+            *host = ResolveComponent(*host, name);
     }
-    *host = path;
     return DOS_OK;
 }
 
@@ -461,7 +672,7 @@ int DosCombinePath(std::string_view currentDir, std::string_view dosPath, char* 
     char curDrive = currentDir.size() >= 2 && currentDir[1] == ':' ? Upper(currentDir[0]) : 'C';
     char drive = curDrive;
     std::string_view rest = path;
-    std::string base;
+    std::string_view base;
     if (path.size() >= 2 && path[1] == ':') {
         drive = Upper(path[0]);
         if (drive < 'A' || drive > 'Z')
@@ -471,8 +682,8 @@ int DosCombinePath(std::string_view currentDir, std::string_view dosPath, char* 
     if (!rest.empty() && rest.front() == '\\')
         base = "";
     else if (drive == curDrive && currentDir.size() >= 3)
-        base = std::string(currentDir.substr(3));
-    std::vector<std::string> parts;
+        base = currentDir.substr(3);
+    std::vector<std::string_view> parts;
     auto addParts = [&parts](std::string_view s) {
         std::size_t pos = 0;
         while (pos <= s.size()) {
@@ -625,8 +836,20 @@ std::time_t TimeFromDosDateTime(WORD date, WORD time)
     tm.tm_hour = hours;
     tm.tm_min = minutes;
     tm.tm_sec = seconds;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
+    // Not mktime: it reads the zone file again at every call, and a copy sets the date of
+    // every file it makes. localtime_r reads it once. The offset a day before and a day after
+    // agree except near a change of the zone's offset; there the one after is taken when it
+    // maps back to this local time and the one before does not, else the one before (the
+    // earlier of a doubled hour; a skipped hour moves forward), which is what mktime gives.
+    const std::time_t asUtc = ::timegm(&tm);
+    auto offsetAt = [](std::time_t t) {
+        std::tm local{};
+        return ::localtime_r(&t, &local) ? local.tm_gmtoff : 0;
+    };
+    const long before = offsetAt(asUtc - 86400), after = offsetAt(asUtc + 86400);
+    if (before != after && offsetAt(asUtc - before) != before && offsetAt(asUtc - after) == after)
+        return asUtc - after;
+    return asUtc - before;
 }
 
 DWORD DosSaturateBytes(unsigned long long bytes)
@@ -709,6 +932,9 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
     std::string host;
     bool bare = !std::strpbrk(fileName, "\\/:");
     bool found = false;
+    UINT access = style & 3;
+    int flags = O_CLOEXEC | (access == OF_WRITE ? O_WRONLY : access == OF_READWRITE ? O_RDWR : O_RDONLY);
+    int opened = -1; // a plain open that succeeded with the names as spelled
     if (bare && !(style & OF_CREATE) && !(style & OF_PARSE)) {
         for (const std::string& dir : SearchDirectories()) {
             std::string candidate = dir + (dir.back() == '\\' ? "" : "\\") + fileName;
@@ -724,7 +950,13 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
             return Fail(of, DOS_ERROR_FILE_NOT_FOUND);
     } else {
         int rc = DosFullPath(fileName, full, sizeof full);
-        if (rc == DOS_OK && !(style & OF_PARSE))
+        // A file that opens as spelled is the one that resolving its names would find, so a
+        // plain open tries that first.
+        std::vector<std::string_view> names;
+        if (rc == DOS_OK && !(style & (OF_PARSE | OF_DELETE | OF_EXIST | OF_CREATE)) &&
+            ExactHostPath(full, &host, &names) == DOS_OK)
+            opened = ::open(host.c_str(), flags);
+        if (rc == DOS_OK && !(style & OF_PARSE) && opened < 0)
             rc = HostOfFullDosPath(full, &host);
         if (rc != DOS_OK)
             return Fail(of, rc);
@@ -746,8 +978,6 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
         }
     }
 
-    UINT access = style & 3;
-    int flags = O_CLOEXEC | (access == OF_WRITE ? O_WRONLY : access == OF_READWRITE ? O_RDWR : O_RDONLY);
     OpenRecord record;
     if (style & OF_CREATE) {
         flags |= O_CREAT | O_TRUNC;
@@ -763,7 +993,7 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
             record.fd = ::open(host.c_str(), flags, 0666);
         }
     } else {
-        record.fd = ::open(host.c_str(), flags);
+        record.fd = opened >= 0 ? opened : ::open(host.c_str(), flags);
     }
     if (record.fd < 0) {
         int error = DosErrorOfErrno(errno);
@@ -995,13 +1225,11 @@ unsigned _dos_findfirst(const char* dosPath, unsigned attributes, find_t* info)
         std::string name = entry->d_name;
         if (name.empty() || name.front() == '.' || !IsDosName(name))
             continue;
-        std::string upper = name;
-        std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
+        std::string upper = UpperCase(name);
         if (!DosWildcardMatch(pattern, upper))
             continue;
         struct stat st;
-        std::string host = hostDir == "/" ? "/" + name : hostDir + "/" + name;
-        if (::stat(host.c_str(), &st) != 0)
+        if (::fstatat(::dirfd(d), name.c_str(), &st, 0) != 0)
             continue;
         find_t found;
         if (S_ISDIR(st.st_mode)) {

@@ -3,9 +3,10 @@
 // directories and free disk space.
 //
 // Qt-free. This module owns the process-wide file state: the prefix and its drive map
-// (loaded on first use), the table of open HFILEs, the table of running file searches and
-// the test write limit. Everything runs on the calling thread; none of it is re-entrant
-// from a signal handler.
+// (loaded on first use), the table of open HFILEs, the table of running file searches, the
+// test write limit and the kept names of recently searched directories (with the one inotify
+// descriptor that keeps them true). Everything runs on the calling thread; none of it is
+// re-entrant from a signal handler.
 //
 // The namespace. The prefix directory is $VELDRAM_PREFIX, or $XDG_DATA_HOME/veldram
 // (~/.local/share/veldram when XDG_DATA_HOME is unset). On first use it is created with

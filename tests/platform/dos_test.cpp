@@ -1,6 +1,7 @@
-// The DOS namespace and file services: path mapping, case-insensitive resolution, wildcards,
-// dates, free space, over-long paths, the current directory, OpenFile and the handle calls,
-// atomic saves, short writes, text mode and file search.
+// The DOS namespace and file services: path mapping, case-insensitive resolution and the kept
+// directory names behind it, wildcards, dates, free space, over-long paths, the current
+// directory, OpenFile and the handle calls, atomic saves, short writes, text mode and file
+// search.
 #include "platform/dos.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,142 @@ TEST_F(DosTest, ComponentsResolveWithoutRegardToCase)
     EXPECT_EQ(host, "/tmp");
     EXPECT_EQ(DosToHostPath("Q:\\X", &host), DOS_ERROR_INVALID_DRIVE);
     EXPECT_EQ(DosToHostPath(("C:\\" + std::string(140, 'B')).c_str(), &host), DOS_ERROR_PATH_TOO_LONG);
+}
+
+// A name not on the disk as spelled is looked up among the names its directory is known to
+// hold; those must follow every change, whoever makes it.
+class DosNamesTest : public DosTest {
+protected:
+    std::string Resolve(const std::string& dosPath)
+    {
+        std::string host;
+        EXPECT_EQ(DosToHostPath(dosPath.c_str(), &host), DOS_OK) << dosPath;
+        return host;
+    }
+    void Host(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+};
+
+TEST_F(DosNamesTest, HostChangesAfterALookupAreSeen)
+{
+    const std::string data = driveC_ + "/DATA";
+    ASSERT_EQ(::mkdir(data.c_str(), 0777), 0);
+    EXPECT_EQ(Resolve("C:\\DATA\\NEW.TXT"), data + "/NEW.TXT"); // not there yet
+    WriteHost(data + "/new.txt", "made by the host");
+    EXPECT_EQ(Resolve("C:\\DATA\\NEW.TXT"), data + "/new.txt");
+    Host("mkdir '" + data + "/sub' && touch '" + data + "/sub/Deep.Txt'"); // another process
+    EXPECT_EQ(Resolve("C:\\DATA\\SUB\\DEEP.TXT"), data + "/sub/Deep.Txt");
+    ASSERT_EQ(::rename((data + "/new.txt").c_str(), (data + "/Other.txt").c_str()), 0);
+    EXPECT_EQ(Resolve("C:\\DATA\\NEW.TXT"), data + "/NEW.TXT");
+    EXPECT_EQ(Resolve("C:\\DATA\\OTHER.TXT"), data + "/Other.txt");
+    ASSERT_EQ(::unlink((data + "/Other.txt").c_str()), 0);
+    EXPECT_EQ(Resolve("C:\\DATA\\OTHER.TXT"), data + "/OTHER.TXT");
+    // The directory replaced by another of the same name: the new one's names count.
+    Host("rm -rf '" + data + "' && mkdir '" + data + "' && touch '" + data + "/fresh.txt'");
+    EXPECT_EQ(Resolve("C:\\DATA\\FRESH.TXT"), data + "/fresh.txt");
+    EXPECT_EQ(Resolve("C:\\DATA\\SUB\\DEEP.TXT"), data + "/SUB/DEEP.TXT");
+    // Moved away and back under another case, with a file added meanwhile.
+    Host("mv '" + data + "' '" + driveC_ + "/elsewhere' && touch '" + driveC_ + "/elsewhere/late.txt' && mv '" +
+         driveC_ + "/elsewhere' '" + driveC_ + "/Data'");
+    EXPECT_EQ(Resolve("C:\\DATA\\LATE.TXT"), driveC_ + "/Data/late.txt");
+    // Its parent moved away and another put in its place: the same path, another directory.
+    EXPECT_EQ(Resolve("C:\\DATA\\SUB\\X.TXT"), driveC_ + "/Data/SUB/X.TXT");
+    Host("mkdir '" + driveC_ + "/Data/SUB'");
+    EXPECT_EQ(Resolve("C:\\DATA\\SUB\\X.TXT"), driveC_ + "/Data/SUB/X.TXT");
+    Host("mv '" + driveC_ + "/Data' '" + driveC_ + "/old' && mkdir -p '" + driveC_ + "/Data/SUB' && touch '" +
+         driveC_ + "/Data/SUB/x.txt'");
+    EXPECT_EQ(Resolve("C:\\DATA\\SUB\\X.TXT"), driveC_ + "/Data/SUB/x.txt");
+}
+
+TEST_F(DosNamesTest, ManyFilesMadeInOneDirectoryAllResolve)
+{
+    ASSERT_EQ(::mkdir((driveC_ + "/Many").c_str(), 0777), 0);
+    const int count = 600;
+    auto name = [](const char* format, int i) {
+        char text[32];
+        std::snprintf(text, sizeof text, format, i);
+        return std::string(text);
+    };
+    for (int i = 0; i < count; ++i) {
+        HFILE f = OpenFile(name("C:\\MANY\\File%03d.Dat", i).c_str(), nullptr, OF_CREATE | OF_WRITE);
+        ASSERT_NE(f, HFILE_ERROR) << i;
+        _lclose(f);
+        ASSERT_EQ(Resolve(name("c:\\many\\FILE%03d.DAT", i)), driveC_ + name("/Many/File%03d.Dat", i));
+    }
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(Resolve(name("C:\\Many\\file%03d.dat", i)), driveC_ + name("/Many/File%03d.Dat", i));
+    EXPECT_EQ(Resolve("C:\\MANY\\FILE600.DAT"), driveC_ + "/Many/FILE600.DAT");
+}
+
+TEST_F(DosNamesTest, ADirectoryTooLargeToKeepIsReadEveryTime)
+{
+    const std::string big = driveC_ + "/BIG";
+    ASSERT_EQ(::mkdir(big.c_str(), 0777), 0);
+    WriteHost(big + "/Wanted.Txt", "");
+    for (int i = 0; i < 9000; ++i) {
+        int fd = ::open((big + "/f" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    EXPECT_EQ(Resolve("C:\\BIG\\WANTED.TXT"), big + "/Wanted.Txt");
+    EXPECT_EQ(Resolve("C:\\BIG\\F8999"), big + "/f8999");
+    WriteHost(big + "/later.txt", "");
+    EXPECT_EQ(Resolve("C:\\BIG\\LATER.TXT"), big + "/later.txt");
+}
+
+TEST_F(DosNamesTest, DeletesRenamesAndSavesKeepResolutionRight)
+{
+    WriteHost(driveC_ + "/Report.Txt", "old");
+    WriteHost(driveC_ + "/ab", "lower");
+    WriteHost(driveC_ + "/AB", "upper");
+    EXPECT_EQ(Resolve("C:\\REPORT.TXT"), driveC_ + "/Report.Txt");
+    EXPECT_EQ(Resolve("C:\\Ab"), driveC_ + "/AB"); // the first in byte order
+    EXPECT_GT(OpenFile("C:\\ab", nullptr, OF_DELETE), 0); // the exact name goes
+    EXPECT_EQ(Resolve("C:\\aB"), driveC_ + "/AB");
+    EXPECT_GT(OpenFile("C:\\aB", nullptr, OF_DELETE), 0);
+    EXPECT_EQ(Resolve("C:\\aB"), driveC_ + "/aB");
+
+    // An atomic save goes through a temporary file and a rename over the old name.
+    EXPECT_TRUE(DosWriteFileAtomic("C:\\REPORT.TXT", "new", 3));
+    EXPECT_EQ(ReadHost(driveC_ + "/Report.Txt"), "new");
+    EXPECT_EQ(Resolve("C:\\report.txt"), driveC_ + "/Report.Txt");
+    ASSERT_EQ(::rename((driveC_ + "/Report.Txt").c_str(), (driveC_ + "/REPORT.OLD").c_str()), 0);
+    EXPECT_EQ(Resolve("C:\\Report.Old"), driveC_ + "/REPORT.OLD");
+    EXPECT_EQ(Resolve("C:\\report.txt"), driveC_ + "/report.txt");
+    HFILE f = OpenFile("C:\\report.txt", nullptr, OF_CREATE | OF_WRITE);
+    ASSERT_NE(f, HFILE_ERROR);
+    _lclose(f);
+    EXPECT_EQ(Resolve("C:\\REPORT.TXT"), driveC_ + "/report.txt");
+}
+
+TEST_F(DosNamesTest, ManyDirectoriesAndLostEventsStillResolve)
+{
+    // More directories than are kept: the oldest are read again when needed.
+    for (int d = 0; d < 40; ++d) {
+        std::string dir = driveC_ + "/D" + std::to_string(d);
+        ASSERT_EQ(::mkdir(dir.c_str(), 0777), 0);
+        EXPECT_EQ(Resolve("C:\\D" + std::to_string(d) + "\\X.TXT"), dir + "/X.TXT");
+    }
+    for (int d = 0; d < 40; ++d) {
+        std::string dir = driveC_ + "/D" + std::to_string(d);
+        WriteHost(dir + "/x.txt", "");
+        EXPECT_EQ(Resolve("C:\\D" + std::to_string(d) + "\\X.TXT"), dir + "/x.txt");
+    }
+    // More changes than the kernel queues between two lookups: the events of later changes
+    // are lost as well, so everything is read again.
+    std::ifstream limitFile("/proc/sys/fs/inotify/max_queued_events");
+    int limit = 0;
+    if (!(limitFile >> limit) || limit > 100000)
+        GTEST_SKIP() << "the event queue is too long to fill here";
+    const std::string busy = driveC_ + "/D39", quiet = driveC_ + "/D38";
+    EXPECT_EQ(Resolve("C:\\D38\\LATE.TXT"), quiet + "/LATE.TXT");
+    for (int i = 0; i <= limit; ++i) {
+        int fd = ::open((busy + "/f" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    WriteHost(quiet + "/late.txt", "");
+    EXPECT_EQ(Resolve("C:\\D38\\LATE.TXT"), quiet + "/late.txt");
+    EXPECT_EQ(Resolve("C:\\D39\\F123"), busy + "/f123");
 }
 
 TEST_F(DosTest, CurrentDirectoryShowsAsItsDosPath)
