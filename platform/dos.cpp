@@ -4,6 +4,7 @@
 #include "platform/profile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -207,7 +208,21 @@ void SyncDirectoryOf(const std::string& path)
     }
 }
 
-// A temporary file beside target, with the target's permissions (0644 for a new file).
+// Programs are .EXE and .COM files in DOS: such a file made through the layer (the installer
+// copying the calculator) gets the execute bits, so WinExec and Program Manager can start it.
+bool IsProgramName(const std::string& host)
+{
+    std::size_t dot = host.rfind('.');
+    if (dot == std::string::npos || host.find('/', dot) != std::string::npos)
+        return false;
+    std::string ext = host.substr(dot + 1);
+    for (char& c : ext)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return ext == "EXE" || ext == "COM";
+}
+
+// A temporary file beside target, with the target's permissions (for a new file 0644, or
+// 0755 for a program).
 int MakeTempBeside(const std::string& target, std::string* tempPath)
 {
     std::string dir = HostDirName(target);
@@ -219,7 +234,7 @@ int MakeTempBeside(const std::string& target, std::string* tempPath)
     if (fd < 0)
         return -1;
     struct stat st;
-    mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : IsProgramName(target) ? 0755 : 0644;
     ::fchmod(fd, mode);
     tempPath->assign(buf.data());
     return fd;
@@ -990,7 +1005,7 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
                 return Fail(of, DOS_ERROR_ACCESS_DENIED);
             record.fd = MakeTempBeside(record.finalPath, &record.tempPath);
         } else {
-            record.fd = ::open(host.c_str(), flags, 0666);
+            record.fd = ::open(host.c_str(), flags, IsProgramName(host) ? 0777 : 0666);
         }
     } else {
         record.fd = opened >= 0 ? opened : ::open(host.c_str(), flags);

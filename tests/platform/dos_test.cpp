@@ -431,6 +431,34 @@ TEST_F(DosTest, CreateWriteReadAndSeek)
     EXPECT_EQ(ReadHost(driveC_ + "/DATA.BIN"), "");
 }
 
+// A program copied in through the layer (the installer's VELDRAM.EXE) must be startable by
+// WinExec; other files get no execute bits.
+TEST_F(DosTest, NewProgramsAreExecutable)
+{
+    struct Case {
+        const char* name;
+        UINT style;
+        bool executable;
+    } cases[] = {
+        {"C:\\VELDRAM.EXE", OF_CREATE | OF_WRITE, true},
+        {"C:\\TOOL.com", OF_CREATE | OF_WRITE | OF_ATOMIC, true},
+        {"C:\\README.TXT", OF_CREATE | OF_WRITE, false},
+        {"C:\\EXE", OF_CREATE | OF_WRITE | OF_ATOMIC, false},
+    };
+    for (const Case& c : cases) {
+        OFSTRUCT of;
+        HFILE f = OpenFile(c.name, &of, c.style);
+        ASSERT_NE(f, HFILE_ERROR) << c.name;
+        _lwrite(f, "x", 1);
+        ASSERT_EQ(_lclose(f), 0) << c.name;
+        std::string host;
+        ASSERT_EQ(DosToHostPath(c.name, &host), DOS_OK);
+        struct stat st;
+        ASSERT_EQ(::stat(host.c_str(), &st), 0) << host;
+        EXPECT_EQ((st.st_mode & S_IXUSR) != 0, c.executable) << c.name;
+    }
+}
+
 TEST_F(DosTest, OpenFailuresCarryDosErrors)
 {
     OFSTRUCT of;
