@@ -294,7 +294,8 @@ TEST_F(InstallSession, ProgramManagerAlreadyRunningReceivesTheGroups)
 }
 
 // After the installation Program Manager shows the group from its files, and a double click
-// on an item starts it: the help item opens its file in winhelp.
+// on an item starts it: the help item opens its file in winhelp, the calculator item runs the
+// installed program.
 TEST_F(InstallSession, ProgramManagerShowsTheGroupAndStartsAnItem)
 {
     ASSERT_EQ(Install(), 1);
@@ -313,6 +314,19 @@ TEST_F(InstallSession, ProgramManagerShowsTheGroupAndStartsAnItem)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(opened) << "the Veldram Help item opens VELDRAM.HLP";
+
+    // The first item is the installed calculator itself; the help viewer may cover the list.
+    Output("xdotool windowraise " + window + " 2>/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Output("xdotool mousemove --window " + window + " 80 25 click --repeat 2 --delay 80 1 2>/dev/null");
+    bool started = false;
+    for (int i = 0; i < 100 && !started; ++i) {
+        started = !ProcessesWith({(installDir / "VELDRAM.EXE").string()}).empty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(started) << "the Veldram 1.3 item starts C:\\VELDRAM\\VELDRAM.EXE";
+    for (pid_t p : ProcessesWith({(installDir / "VELDRAM.EXE").string()}))
+        kill(p, SIGTERM);
 }
 
 } // namespace
