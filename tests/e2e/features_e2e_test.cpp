@@ -104,19 +104,27 @@ TEST_F(Features, ChosenConversionAndKonstantReachTheDisplay)
     ASSERT_TRUE(StartCalculator());
     ASSERT_TRUE(LocateKeypad());
 
+    // Extras › Conversions...: a click on the list's first name, then Down to the tenth,
+    // "Inches to cm", the shipped file's first line; Close, as the dialog lies over the keypad.
     OpenMenu(MENU_EXTRAS);
     Keys("c");
-    ASSERT_FALSE(Dialog("Conversions").empty());
-    // TODO choose Inches to cm
-    Xdo("windowfocus --sync " + window);
+    const std::string conversions = Dialog("Conversions");
+    ASSERT_FALSE(conversions.empty());
+    ClickDialog(conversions, 153, 152, 40, 24);
+    Keys("Down Down Down Down Down Down Down Down Down");
+    ClickDialog(conversions, 153, 152, 39, 131); // Close
     ClickKey(7, 3); // cnv
     EXPECT_EQ(CopyByMenu(), "2.5400");
 
+    // Extras › Konstants...: the seventh of the sorted list is Planck's; k shows it in the
+    // scientific mode's exponent form, the mantissa with four decimals.
     OpenMenu(MENU_EXTRAS);
     Keys("k");
-    ASSERT_FALSE(Dialog("Constants").empty());
-    // TODO choose Planck constant
-    Xdo("windowfocus --sync " + window);
+    const std::string konstants = Dialog("Constants");
+    ASSERT_FALSE(konstants.empty());
+    ClickDialog(konstants, 147, 139, 40, 37);
+    Keys("Down Down Down Down Down Down");
+    ClickDialog(konstants, 147, 139, 41, 118); // Close
     ClickKey(7, 2); // k
     EXPECT_EQ(CopyByMenu(), "6.6262e-34");
 }
