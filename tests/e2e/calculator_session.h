@@ -173,6 +173,23 @@ protected:
                       Quote("^" + title + "$") + " 2>/dev/null | head -n1");
     }
 
+    // The visible windows of our process: top-level windows, dialogs and drop-down popups.
+    std::vector<std::string> VisibleWindows()
+    {
+        return Lines(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '' 2>/dev/null"));
+    }
+
+    // Waits up to 10 s until our process shows this many windows; false when it did not.
+    bool AwaitWindowCount(size_t count)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (VisibleWindows().size() == count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
     bool StartCalculator()
     {
         if (!Launch())

@@ -68,15 +68,21 @@ TEST_F(Features, RecordedMacroOnKeyBSurvivesRestart)
     Keys("a");
     const std::string assign = Dialog("Assign Macro");
     ASSERT_FALSE(assign.empty());
+    const size_t shown = VisibleWindows().size();
     ClickDialog(assign, 248, 152, 20, 35); // button 602, key B
     ASSERT_FALSE(Dialog("Assign Key").empty());
     Keys("End BackSpace");
     Type("SQ");
     Keys("Return");
+    ASSERT_TRUE(AwaitWindowCount(shown)) << "Assign Key closed";
     // List 702 drops down over itself; its one entry "Square" lies where it was clicked.
     ClickDialog(assign, 248, 152, 116, 35);
+    ASSERT_TRUE(AwaitWindowCount(shown + 1)) << "the list dropped down";
+    Settle(); // the drop-down may still be sliding open
     ClickDialog(assign, 248, 152, 116, 35);
+    ASSERT_TRUE(AwaitWindowCount(shown)) << "the list closed";
     ClickDialog(assign, 248, 152, 222, 27); // OK
+    ASSERT_TRUE(AwaitWindowCount(shown - 1)) << "Assign Macro closed";
     ASSERT_EQ(Quit(), 0);
 
     ASSERT_TRUE(StartCalculator());
