@@ -119,6 +119,7 @@ TEST_F(Features, ChosenConversionAndKonstantReachTheDisplay)
     ClickDialog(conversions, 153, 152, 40, 24);
     Keys("Down Down Down Down Down Down Down Down Down");
     ClickDialog(conversions, 153, 152, 39, 131); // Close
+    ASSERT_TRUE(AwaitWindowCount(1)) << "Conversions closed";
     ClickKey(7, 3); // cnv
     EXPECT_EQ(CopyByMenu(), "2.5400");
 
@@ -131,6 +132,7 @@ TEST_F(Features, ChosenConversionAndKonstantReachTheDisplay)
     ClickDialog(konstants, 147, 139, 40, 37);
     Keys("Down Down Down Down Down Down");
     ClickDialog(konstants, 147, 139, 41, 118); // Close
+    ASSERT_TRUE(AwaitWindowCount(1)) << "Konstants closed";
     ClickKey(7, 2); // k
     EXPECT_EQ(CopyByMenu(), "6.6262e-34");
 }
