@@ -173,6 +173,23 @@ protected:
                       Quote("^" + title + "$") + " 2>/dev/null | head -n1");
     }
 
+    // The visible windows of our process: top-level windows, dialogs and drop-down popups.
+    std::vector<std::string> VisibleWindows()
+    {
+        return Lines(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '' 2>/dev/null"));
+    }
+
+    // Waits up to 10 s until our process shows this many windows; false when it did not.
+    bool AwaitWindowCount(size_t count)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (VisibleWindows().size() == count)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
     bool StartCalculator()
     {
         if (!Launch())
@@ -210,6 +227,42 @@ protected:
         Settle();
     }
 
+    // Opens the popup of the menu bar's title at this index (0 = Edit): a click on the first
+    // title, then Right to the wanted one. Alt+E is shared by Edit and Extras, so the mouse
+    // opens the popup.
+    void OpenMenu(int index)
+    {
+        Xdo("mousemove --window " + window + " 22 9 click 1");
+        Settle();
+        for (int i = 0; i < index; ++i)
+            Keys("Right");
+    }
+
+    // A click on a dialog at a point given in dialog units; the dialog is cx × cy units large,
+    // its X window (undecorated) exactly that in pixels.
+    void ClickDialog(const std::string& dialog, int cx, int cy, int x, int y)
+    {
+        const std::string size = Output("xdotool getwindowgeometry --shell " + dialog + " 2>/dev/null");
+        int width = 0, height = 0;
+        for (const std::string& line : Lines(size)) {
+            if (line.rfind("WIDTH=", 0) == 0)
+                width = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0)
+                height = std::stoi(line.substr(7));
+        }
+        Xdo("mousemove --window " + dialog + " " + std::to_string(x * width / cx) + " " + std::to_string(y * height / cy) +
+            " click 1");
+        Settle();
+    }
+
+    // Ends the calculator as a person does, with Alt+F4; its exit code, -1 when it stayed.
+    int Quit()
+    {
+        Xdo("windowfocus --sync " + window);
+        Keys("alt+F4");
+        return Wait(std::chrono::seconds(10));
+    }
+
     std::string Clipboard() { return Output("timeout 5 xclip -selection clipboard -o 2>/dev/null"); }
 
     Image Screenshot() { return ParsePpm(Output("import -window " + window + " -depth 8 ppm:- 2>/dev/null")); }
@@ -236,6 +289,26 @@ protected:
         return false;
     }
 
+    // Finds the client origin and the keypad's first row (below the panel the window
+    // background is white until the first row of buttons) from a screenshot.
+    bool LocateKeypad()
+    {
+        const Image image = Screenshot();
+        if (!LocateClient(image))
+            return false;
+        const int x = clientX + 10 + 18;
+        for (int y = clientY + 65; y < image.height; ++y) {
+            if (!image.IsWhite(x, y)) {
+                keypadTop = y - clientY;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A click on the middle of a keypad button: 36 × 21 buttons at a pitch of 39 × 24.
+    void ClickKey(int column, int row) { ClickClient(10 + 39 * column + 18, keypadTop + 24 * row + 10); }
+
     // Waits for the process to end; its exit code, or -1 when it did not end in time.
     int Wait(std::chrono::milliseconds limit)
     {
@@ -258,6 +331,7 @@ protected:
     std::string window;
     int clientX = 0;
     int clientY = 0;
+    int keypadTop = 0;
 };
 
 } // namespace e2e
