@@ -15,7 +15,8 @@ function(veldram_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # One ENVIRONMENT value each: a list here would be split into separate properties.
-  set(props ENVIRONMENT "VELDRAM_PREFIX=${CMAKE_CURRENT_BINARY_DIR}/${name}.prefix")
+  # A hung test (a modal loop nobody ends) fails in two minutes instead of holding CI.
+  set(props TIMEOUT 120 ENVIRONMENT "VELDRAM_PREFIX=${CMAKE_CURRENT_BINARY_DIR}/${name}.prefix")
   if(T_GUI)
     list(APPEND props ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
   endif()

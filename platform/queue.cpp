@@ -141,10 +141,17 @@ void Notify(HWND control, UINT code)
     if (!w || !w->parent)
         return;
     LPARAM lp = LPARAM(MAKELONG(WORD(HandleValue(control)), WORD(code)));
-    if (redelivering)
+    if (redelivering) {
+        // Sent at once, as a control tells its parent while it handles the key. The parent's
+        // handler runs outside the redelivery: a modal dialog it opens (a button pressed with
+        // Space) must take its own keys through the queue and see its owner disabled.
+        const int held = redelivering;
+        redelivering = 0;
         SendMessage(w->parent, WM_COMMAND, WPARAM(w->id), lp);
-    else
+        redelivering = held;
+    } else {
         PostMessage(w->parent, WM_COMMAND, WPARAM(w->id), lp);
+    }
 }
 
 namespace {

@@ -373,6 +373,34 @@ TEST_F(Dialog, EnterPressesTheDefaultButtonAndEscapeCancel)
     EXPECT_EQ(r, 20);
 }
 
+// A button pressed with Space whose handler opens another modal dialog (Assign Macro's key
+// buttons open Assign Key): the inner dialog takes its keys through the queue like any other.
+int nestedResult = 0;
+BOOL NestingDlg(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && GET_WM_COMMAND_ID(wParam, lParam) == IDHELP) {
+        nestedResult = int(DialogBox(nullptr, "TESTDLG", dlg, TestDlg));
+        EndDialog(dlg, 30);
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+
+TEST_F(Dialog, DialogOpenedByAKeyTakesItsOwnKeys)
+{
+    nestedResult = 0;
+    TestOnDialog("testdlg", [](HWND outer) {
+        TestOnDialog("testdlg", [](HWND inner) {
+            SetFocus(GetDlgItem(inner, ID_NAME));
+            TestKey(nullptr, VK_RETURN);
+        });
+        SetFocus(GetDlgItem(outer, IDHELP));
+        TestKey(nullptr, VK_SPACE);
+    });
+    EXPECT_EQ(DialogBox(nullptr, "TESTDLG", owner, NestingDlg), 30);
+    EXPECT_EQ(nestedResult, 10) << "Enter pressed the inner dialog's default button";
+}
+
 TEST_F(Dialog, TabMovesAmongTheTabStopsInTemplateOrder)
 {
     Run([&](HWND dlg) {
