@@ -6,35 +6,8 @@
 namespace e2e {
 namespace {
 
-// Keypad cells in client coordinates: 36 × 21 buttons at a pitch of 39 × 24.
-struct Grid {
-    int left = 10;
-    int top = 0; // the first row's top, found from the screenshot
-    int CenterX(int column) const { return left + 39 * column + 18; }
-    int CenterY(int row) const { return top + 24 * row + 10; }
-};
-
 class Calculator : public CalculatorSession {
 protected:
-    // Finds the client origin and the keypad's first row from a screenshot.
-    bool Locate(Grid& grid)
-    {
-        const Image image = Screenshot();
-        if (!LocateClient(image))
-            return false;
-        // Below the panel the window background is white until the first button row.
-        const int x = clientX + grid.CenterX(0);
-        for (int y = clientY + 65; y < image.height; ++y) {
-            if (!image.IsWhite(x, y)) {
-                grid.top = y - clientY;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void ClickKey(const Grid& grid, int column, int row) { ClickClient(grid.CenterX(column), grid.CenterY(row)); }
-
     // Edit › Copy: a click on the menu bar's first title, then the item's letter. (Alt+E is
     // shared by Edit and Extras, so the mouse opens the popup.)
     void CopyByMenu()
@@ -56,10 +29,9 @@ TEST_F(Calculator, TypedProductIsCopied)
 TEST_F(Calculator, SineOfThirtyByClick)
 {
     ASSERT_TRUE(StartCalculator());
-    Grid grid;
-    ASSERT_TRUE(Locate(grid));
+    ASSERT_TRUE(LocateKeypad());
     Type("30");
-    ClickKey(grid, 2, 2); // sin
+    ClickKey(2, 2); // sin
     CopyByMenu();
     EXPECT_EQ(Clipboard(), "0.5000");
 }
@@ -67,16 +39,15 @@ TEST_F(Calculator, SineOfThirtyByClick)
 TEST_F(Calculator, HexModeKeys)
 {
     ASSERT_TRUE(StartCalculator());
-    Grid grid;
-    ASSERT_TRUE(Locate(grid));
+    ASSERT_TRUE(LocateKeypad());
     Keys("alt+v h");
-    ClickKey(grid, 7, 2); // f
-    ClickKey(grid, 7, 2); // f
+    ClickKey(7, 2); // f
+    ClickKey(7, 2); // f
     CopyByMenu();
     EXPECT_EQ(Clipboard(), "ff");
-    ClickKey(grid, 5, 4); // +
-    ClickKey(grid, 2, 5); // 1
-    ClickKey(grid, 7, 6); // =
+    ClickKey(5, 4); // +
+    ClickKey(2, 5); // 1
+    ClickKey(7, 6); // =
     CopyByMenu();
     EXPECT_EQ(Clipboard(), "100");
 }
@@ -108,8 +79,7 @@ TEST_F(Calculator, WindowAtStartHasItsLayout)
 
     // The 8 × 7 grid: along the first column and the first row, runs of button face
     // separated by white gaps.
-    Grid grid;
-    const int x0 = clientX + grid.CenterX(0);
+    const int x0 = clientX + KeyCenterX(0);
     std::vector<std::pair<int, int>> rows; // top, height
     for (int y = clientY + 65; y < image.height; ++y) {
         if (image.IsWhite(x0, y))

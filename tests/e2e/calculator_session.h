@@ -296,7 +296,7 @@ protected:
         const Image image = Screenshot();
         if (!LocateClient(image))
             return false;
-        const int x = clientX + 10 + 18;
+        const int x = clientX + KeyCenterX(0);
         for (int y = clientY + 65; y < image.height; ++y) {
             if (!image.IsWhite(x, y)) {
                 keypadTop = y - clientY;
@@ -307,7 +307,8 @@ protected:
     }
 
     // A click on the middle of a keypad button: 36 × 21 buttons at a pitch of 39 × 24.
-    void ClickKey(int column, int row) { ClickClient(10 + 39 * column + 18, keypadTop + 24 * row + 10); }
+    static int KeyCenterX(int column) { return 10 + 39 * column + 18; }
+    void ClickKey(int column, int row) { ClickClient(KeyCenterX(column), keypadTop + 24 * row + 10); }
 
     // Waits for the process to end; its exit code, or -1 when it did not end in time.
     int Wait(std::chrono::milliseconds limit)
