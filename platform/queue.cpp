@@ -1,6 +1,7 @@
 // The process's message queue: posting, sending, the two ways of taking a message, key
 // translation and dispatch. Qt's native events are processed only from here (GetMessage when
 // it would wait, PeekMessage now and then), so the programs' own loops drive the desktop.
+#include "platform/exec.h"
 #include "platform/qtplatform.h"
 
 #include <QApplication>
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <unistd.h>
 
 namespace plat {
 
@@ -95,25 +94,6 @@ bool Take(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove)
         return true;
     }
     return FindPaint(msg, hwnd, first, last);
-}
-
-// The readiness report to a parent waiting in WinExec: one byte "R" on the descriptor named
-// by VELDRAM_READY_FD, when this process first has to wait for input.
-void ReportReady()
-{
-    // The variable goes once reported, so only the first wait of a started program reports.
-    const char* fdText = std::getenv("VELDRAM_READY_FD");
-    if (!fdText)
-        return;
-    char* end = nullptr;
-    long fd = std::strtol(fdText, &end, 10);
-    unsetenv("VELDRAM_READY_FD");
-    if (end == fdText || *end != '\0' || fd < 0 || fd > 65535)
-        return;
-    if (write(int(fd), "R", 1) < 0) {
-        // The parent has gone; nothing to report to.
-    }
-    close(int(fd));
 }
 
 } // namespace
@@ -315,7 +295,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last)
         PumpQt();
         if (Take(msg, hwnd, first, last, true))
             return msg->message == WM_QUIT ? FALSE : TRUE;
-        ReportReady();
+        SignalProgramReady(); // a started program is ready once it first waits for input
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         Queue().lastPump = NowNs();
     }

@@ -37,7 +37,7 @@ struct DialogTemplate {
     int pointSize = 8;             // the dialog font; 0: the system font
     const char* faceName = "Helv";
     int x = 0, y = 0, cx = 0, cy = 0; // relative to the owner's client area; cx, cy the client size
-    std::vector<DialogItemTemplate> items;
+    std::vector<DialogItemTemplate> items = {};
 };
 
 // A menu item: a command (id, text), a separator (MF_SEPARATOR) or a popup (MF_POPUP with
@@ -47,7 +47,7 @@ struct MenuItemTemplate {
     const char* text = "";
     UINT id = 0;
     UINT flags = MF_STRING;
-    std::vector<MenuItemTemplate> items;
+    std::vector<MenuItemTemplate> items = {};
 };
 
 struct MenuTemplate {

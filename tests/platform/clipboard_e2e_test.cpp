@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <string>
 #include <vector>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +35,7 @@ TEST(ClipboardEndToEnd, TextCopiedByAPlatformProgramIsReadByXclip)
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X display (Xvfb)";
     int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ready), 0); // the channel WinExec uses
     std::string fd = "VELDRAM_READY_FD=" + std::to_string(ready[1]);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)

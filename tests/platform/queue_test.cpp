@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -193,8 +194,8 @@ TEST_F(Queue, GetMessageLetsQtRunWhileItWaits)
 
 TEST_F(Queue, WaitReportsReadinessOnceAndForgetsTheDescriptor)
 {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    int fds[2]; // the channel WinExec hands its programs
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     setenv("VELDRAM_READY_FD", std::to_string(fds[1]).c_str(), 1);
     HWND target = a;
     QTimer::singleShot(5, [target] { PostMessage(target, WM_USER + 9, 0, 0); });
