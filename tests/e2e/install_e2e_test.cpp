@@ -1,6 +1,6 @@
 // The real installer under X, run from a copy of the distribution disks into a fresh prefix:
-// with DISK2 in its place and with DISK2 moved away (the disk prompt and the directory typed
-// there), then the prefix it leaves: WIN.INI, the files with their dates, Program Manager's
+// with DISK2 in its place and with DISK2 moved away, keeping its name or under another one (the
+// disk prompt and the directory typed there), then the prefix it leaves: WIN.INI, the files with their dates, Program Manager's
 // group, the registration help opened in winhelp and a calculator that starts from it. And
 // Program Manager already running: the groups go to the running instance.
 #include "calculator_session.h"
@@ -283,6 +283,36 @@ TEST_F(InstallSession, DiskTwoMovedAwayIsAskedForAndTheTypedDirectoryIsUsed)
     EXPECT_EQ(Install(typed), 1);
     ExpectInstalled();
 }
+
+// The second disk under another name: the directory typed once in the prompt holds all its
+// files, whether typed as a DOS path or as a host path.
+struct MovedDiskAnswer {
+    const char* name;
+    bool hostPath;
+};
+
+void PrintTo(const MovedDiskAnswer& a, std::ostream* os) { *os << a.name; }
+
+class MovedDiskSession : public InstallSession, public testing::WithParamInterface<MovedDiskAnswer> {};
+
+TEST_P(MovedDiskSession, OneAnswerFindsEveryFileOfTheDisk)
+{
+    const fs::path moved = root / "second";
+    fs::rename(root / "DISK2", moved);
+    std::string typed = moved.string();
+    if (!GetParam().hostPath) {
+        typed = "Z:" + typed;
+        for (char& c : typed)
+            if (c == '/')
+                c = '\\';
+    }
+    EXPECT_EQ(Install(typed), 1);
+    ExpectInstalled();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MovedDiskSession,
+                         testing::Values(MovedDiskAnswer{"DosPath", false}, MovedDiskAnswer{"HostPath", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallSession, ProgramManagerAlreadyRunningReceivesTheGroups)
 {

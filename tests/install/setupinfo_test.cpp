@@ -289,6 +289,8 @@ struct CutCase {
     const char* value;
 };
 
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyValuesCut : public testing::TestWithParam<CutCase> {};
 
 TEST_P(KeyValuesCut, TrimmedAfterTheCut)
