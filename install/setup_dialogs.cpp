@@ -75,8 +75,8 @@ BOOL DiskPromptDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM)
             GetDlgItemText(dialog, IDC_DISK_DIR, typed, int(sizeof typed));
             char directory[kDirSize];
             if (!TypedDiskDirectory(typed, directory)) {
-                // A host path that no drive holds, or whose DOS form is too long: the person
-                // corrects it here.
+                // A directory longer than 64 characters (never cut short), or a host path that
+                // no drive holds: the person corrects it here.
                 MessageBeep(0);
                 SetFocus(GetDlgItem(dialog, IDC_DISK_DIR));
                 break;

@@ -47,8 +47,8 @@ TEST_F(SetupDialogs, DiskPromptShowsLabelAndDirectoryAndTheTypedDirectoryIsUsed)
 }
 
 // What the person types in the disk prompt, OK after each: a DOS path as it stands, a host
-// path (beginning with "/") through the drive map; a host path whose DOS form does not fit
-// the directory is refused with a beep and the prompt stays for the next try.
+// path (beginning with "/") through the drive map; a directory whose DOS form does not fit
+// its 64 characters is refused with a beep and the prompt stays for the next try.
 struct TypedDirectory {
     const char* name;
     std::vector<std::string> attempts; // a leading "@" stands for the test's temporary root
@@ -85,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedDirectory{"HostPath", {"@/a/ELSEWHERE"}, {0}},
                     TypedDirectory{"HostPathWithTrailingSlash", {"@/a/ELSEWHERE/"}, {0}},
                     TypedDirectory{"HostPathTooLongThenHostPath",
-                                   {"@/a/" + std::string(70, 'x'), "@/a/ELSEWHERE"}, {1, 0}}),
+                                   {"@/a/" + std::string(70, 'x'), "@/a/ELSEWHERE"}, {1, 0}},
+                    TypedDirectory{"DosPathTooLongThenDosPath",
+                                   {"A:\\" + std::string(70, 'x'), "A:\\ELSEWHERE"}, {1, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ErrorAnswer {
