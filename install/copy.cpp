@@ -243,6 +243,9 @@ Outcome CopyEntry(CopyNotify& notify, const char* entry, const Destination& dest
             }
             if (answer == 2) {
                 directory[kPathSize - 1] = '\0';
+                // The answer is where the disk is: its later files are looked for there too.
+                if (spec[1] == ':')
+                    SetAnsweredDiskDir(spec[0], directory);
                 CopyText(sourcePath, sizeof sourcePath, directory);
                 sourceFits = AppendPathPart(sourcePath, sizeof sourcePath, name);
                 continue;

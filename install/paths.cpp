@@ -7,9 +7,19 @@
 
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <string>
 
+// ===== The disk prompt's answers =====
+// By disk character with bit 0x20 set, as the setup file's disk keys are matched.
+static std::map<unsigned char, std::string> answeredDiskDirs;
+
 namespace {
+
+unsigned char DiskKey(char disk)
+{
+    return static_cast<unsigned char>(disk) | 0x20;
+}
 
 bool IsSlash(char c)
 {
@@ -65,6 +75,9 @@ Disk LookUpDisk(char disk, char* out, std::size_t outSize)
     char value[128];
     if (!GetSectionKey(nullptr, Shell().LoadText(IDS_DISKS_SECTION), key, value, sizeof value))
         return Disk::NotListed;
+    const auto answered = answeredDiskDirs.find(DiskKey(disk));
+    if (answered != answeredDiskDirs.end())
+        return CopyIfFits(answered->second.c_str(), out, outSize) ? Disk::Listed : Disk::TooLong;
     char path[128];
     GetField(value, 1, path, sizeof path);
     if (path[0] != '\0' && path[0] != '.')
@@ -121,9 +134,25 @@ char* StripFileName(char* path)
     return path;
 }
 
+bool IsHostPath(const char* path)
+{
+    return path[0] == '/';
+}
+
 bool ResolveDiskDir(char disk, char* out, std::size_t outSize)
 {
     return LookUpDisk(disk, out, outSize) == Disk::Listed;
+}
+
+void SetAnsweredDiskDir(char disk, const char* directory)
+{
+    if (disk != '0')
+        answeredDiskDirs[DiskKey(disk)] = directory;
+}
+
+void ForgetAnsweredDiskDirs()
+{
+    answeredDiskDirs.clear();
 }
 
 bool ResolveSetupPath(const char* text, char* out, std::size_t outSize)

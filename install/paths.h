@@ -4,6 +4,8 @@
 // Directories and file paths handled here hold at most 65 characters. The functions that
 // build a path report false when the result would not fit, and then leave their output as an
 // empty or unchanged text: a path is never cut short silently.
+//
+// Owns: the directories the disk prompt was answered with, one per disk, for the whole run.
 #pragma once
 
 #include <cstddef>
@@ -23,11 +25,23 @@ const char* FileNamePart(const char* path);
 // the end unless it follows a ":" or is the path's first character. Returns path.
 char* StripFileName(char* path);
 
-// The directory of a disk character: "0" is DestDir; any other is a key of [disks], whose value's
-// field 1 is an absolute path used as it stands, or a relative one (empty, or beginning with
-// ".") found under SourceDir. False and an empty output when the disk is not listed or the
-// directory does not fit.
+// A path beginning with "/" names a host file or directory as it stands; every other text is a
+// DOS path (a DOS path from the root is written with a drive letter or a backslash).
+bool IsHostPath(const char* path);
+
+// The directory of a disk character: "0" is DestDir; any other is a key of [disks]. A disk the
+// prompt was answered for is in the directory typed there; otherwise its value's field 1 is an
+// absolute path used as it stands, or a relative one (empty, or beginning with ".") found
+// under SourceDir. False and an empty output when the disk is not listed or the directory does
+// not fit.
 bool ResolveDiskDir(char disk, char* out, std::size_t outSize);
+
+// The disk prompt's answer: from now on the files of this disk (its character compared as
+// NameCompare does) are looked for in directory, whatever [disks] says. Disk "0", DestDir, is
+// never asked for and keeps resolving to DestDir.
+void SetAnsweredDiskDir(char disk, const char* directory);
+// Forgets every answer (the end of a run).
+void ForgetAnsweredDiskDirs();
 
 // Replaces a disk prefix ("1:") of text by its disk's directory. Text without a known disk
 // prefix (a real drive letter such as "C:" included) is copied as it stands. False when the

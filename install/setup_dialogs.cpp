@@ -3,11 +3,13 @@
 
 #include "calc/window/dialogs/dialogs.h"
 #include "install/copy.h"
+#include "install/paths.h"
 #include "install/resources/setup_resources.h"
 #include "install/setup_main.h"
 #include "install/setupinfo.h"
 #include "install/setupstate.h"
 #include "install/shell.h"
+#include "platform/dos.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,6 +28,18 @@ DiskQuestion question;
 char errorMessage[512];
 
 constexpr DWORD kLowSpace = 50000;
+
+// The directory the disk prompt's text names, as a DOS path of at most 64 characters: a DOS
+// path as typed, a host path (as the setup file's search takes one) through the drive map.
+bool TypedDiskDirectory(const char* typed, char (&directory)[kDirSize])
+{
+    if (IsHostPath(typed))
+        return HostToDosPath(typed, directory, int(sizeof directory)) == DOS_OK;
+    if (std::strlen(typed) >= sizeof directory)
+        return false;
+    std::memcpy(directory, typed, std::strlen(typed) + 1);
+    return true;
+}
 
 } // namespace
 
@@ -57,10 +71,18 @@ BOOL DiskPromptDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         switch (LOWORD(DWORD(wParam))) {
         case IDOK: {
             // The directory and SourceDir hold 64 characters.
-            char typed[kDirSize];
+            char typed[DOS_MAX_PATH];
             GetDlgItemText(dialog, IDC_DISK_DIR, typed, int(sizeof typed));
-            std::snprintf(question.directory, question.size, "%s", typed);
-            std::memcpy(SourceDir, typed, sizeof typed);
+            char directory[kDirSize];
+            if (!TypedDiskDirectory(typed, directory)) {
+                // A directory longer than 64 characters (never cut short), or a host path that
+                // no drive holds: the person corrects it here.
+                MessageBeep(0);
+                SetFocus(GetDlgItem(dialog, IDC_DISK_DIR));
+                break;
+            }
+            std::snprintf(question.directory, question.size, "%s", directory);
+            std::memcpy(SourceDir, directory, sizeof directory);
             EndDialog(dialog, 2);
             break;
         }

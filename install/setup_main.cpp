@@ -5,6 +5,7 @@
 #include "install/copy.h"
 #include "install/dde_client.h"
 #include "install/groups.h"
+#include "install/paths.h"
 #include "install/progress_dialog.h"
 #include "install/resources/setup_resources.h"
 #include "install/setup_dialogs.h"
@@ -153,6 +154,7 @@ void EndSetup()
     state.startHelp = help;
     DestDir[0] = '\0';
     SourceDir[0] = '\0';
+    ForgetAnsweredDiskDirs();
     // A quit message left by the run would end the next one at once.
     MSG quit;
     while (PeekMessage(&quit, nullptr, 0, 0, PM_REMOVE)) {

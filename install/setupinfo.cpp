@@ -37,6 +37,14 @@ void ClearOutput(char* out, std::size_t outSize)
         out[0] = '\0';
 }
 
+// The length of text[0, length) without its trailing spaces, tabs, line ends and quotes.
+std::size_t TrimmedLength(const char* text, std::size_t length)
+{
+    while (length > 0 && IsTrimmed(text[length - 1]))
+        --length;
+    return length;
+}
+
 // Copies [begin, end) into out, cut to the buffer.
 void CopyCut(const char* begin, const char* end, char* out, std::size_t outSize)
 {
@@ -243,10 +251,12 @@ bool GetKeyValue(const char* firstLine, const char* key, char* out, std::size_t 
         if (!isList) {
             while (value < end && IsTrimmed(*value))
                 ++value;
-            while (end > value && IsTrimmed(end[-1]))
-                --end;
         }
         CopyCut(value, end, out, outSize);
+        // Trimmed after the cut, so that a value cut short in the middle of its blanks
+        // loses them too.
+        if (!isList && out && outSize > 0)
+            out[TrimmedLength(out, std::strlen(out))] = '\0';
         return true;
     }
     return false;
@@ -310,10 +320,9 @@ bool GetField(const char* text, int n, char* out, std::size_t outSize)
         if (length < room)
             out[length++] = *p;
     }
-    while (length > 0 && IsTrimmed(out[length - 1]))
-        --length;
+    // Trimmed after the cut, as GetKeyValue does.
     if (out && outSize > 0)
-        out[length] = '\0';
+        out[TrimmedLength(out, length)] = '\0';
     return true;
 }
 

@@ -15,13 +15,6 @@ namespace {
 // The file is read in pieces of this size through the DOS layer.
 constexpr UINT kReadPiece = 1024;
 
-// A path beginning with "/" names a host file; every other text is a DOS path (a DOS path
-// from the root is written with a drive letter or a backslash).
-bool IsHostPath(const char* path)
-{
-    return path[0] == '/';
-}
-
 bool ReadHostFile(const char* path, std::string* bytes)
 {
     std::FILE* file = std::fopen(path, "rb");

@@ -273,6 +273,11 @@ void Settle(KeyCode key)
         if (e.lastPushedOp == OP_CLOSE || e.lastPushedOp == KEY_ENTER)
             ResetExpression();
         e.resultShown = 0;
+        // The number typed before the finished value ended with it: a key that leaves the
+        // entry alone (an opening parenthesis, inv) must not let the next digit land inside
+        // the finished value's text.
+        e.entryLength = 0;
+        e.pointEntered = 0;
         if (!e.keepExponentEntry)
             e.exponentEntry = 0;
         e.keepExponentEntry = 0;

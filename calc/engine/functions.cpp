@@ -16,14 +16,17 @@ constexpr Real SECONDS = 3600;
 
 // One library call with its failure detection. The library reports through errno and the
 // floating-point exception flags; an input that is already not a number passes through
-// silently, so a result that is not finite counts as a failure too.
+// silently, so a result that is not finite counts as a failure too. A result too small for
+// the format raises the underflow flag (a range error in errno that is no overflow says the
+// same): it is a failure like the others, or a smaller number would pass for a valid 0 where
+// a larger one shows ERROR.
 template <typename Call>
 Real Checked(const char* name, Real arg1, Real arg2, Call call)
 {
     errno = 0;
     std::feclearexcept(FE_ALL_EXCEPT);
     Real result = call();
-    int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW);
     int type = 0;
     if (errno == EDOM || (raised & FE_INVALID) || std::isnan(result))
         type = MATH_DOMAIN;
@@ -31,6 +34,8 @@ Real Checked(const char* name, Real arg1, Real arg2, Call call)
         type = MATH_SING;
     else if ((raised & FE_OVERFLOW) || std::isinf(result))
         type = MATH_OVERFLOW;
+    else if ((raised & FE_UNDERFLOW) || errno == ERANGE)
+        type = MATH_UNDERFLOW;
     if (type == 0)
         return result;
     MathErrorReport report{type, name, arg1, arg2, result};

@@ -75,8 +75,8 @@ struct MathErrorReport {
 int MathErrorHook(MathErrorReport& report);
 
 // Calls the math library functions the engine uses and turns their failures (domain error,
-// pole, overflow, a result that is not a finite number) into a MathErrorHook call. Underflow
-// is not a failure: the tiny or zero result stands.
+// pole, overflow, underflow, a result that is not a finite number) into a MathErrorHook call.
+// A tiny result that the format holds is no failure.
 Real CheckedSqrt(Real x);
 Real CheckedSquare(Real x);
 Real CheckedReciprocal(Real x);

@@ -317,8 +317,11 @@ BOOL AssignMacroDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         for (int k = 0; k < MACRO_KEY_COUNT; ++k) {
             MacroKey& key = MacroKeys()[k];
             HWND list = GetDlgItem(dialog, ID_FIRST_KEY_LIST + k);
+            // The entry of a macro recorded under the empty name binds nothing: the key would
+            // not play it, and only a key nobody bound keeps the empty binding.
             int index = ComboBox_GetCurSel(list);
-            if (index != CB_ERR && ComboBox_GetLBTextLen(list, index) < MACRO_NAME_SIZE)
+            int length = index == CB_ERR ? 0 : ComboBox_GetLBTextLen(list, index);
+            if (length > 0 && length < MACRO_NAME_SIZE)
                 ComboBox_GetLBText(list, index, key.macroName);
             GetDlgItemText(dialog, ID_FIRST_KEY_BUTTON + k, key.caption, MACRO_KEY_CAPTION_SIZE);
             if (Shell().setMacroKeyCaption)

@@ -60,6 +60,14 @@ int TestStep(const Macro& macro, int pos)
     return StepOffset(macro, target);
 }
 
+// What the end of a macro does to the engine: the value is shown in full and the next digit
+// starts a new number.
+void FinishMacroValue()
+{
+    RedisplayValue();
+    Engine().resultShown = 1;
+}
+
 void ShowMessage(const std::uint8_t* text, int n)
 {
     if (Hooks().setMessageText)
@@ -82,10 +90,14 @@ void RunPlayer()
         Frame& frame = player.frames[player.depth - 1];
         Macro* macro = MacroAt(frame.slot);
         if (!macro || frame.pos >= macro->length) {
-            // A macro reached through a key is done: the one that pressed it goes on.
+            // A macro reached through a key is done: its value is finished as at the end of
+            // playback, so a digit after the key starts a new number, and the one that
+            // pressed the key goes on. The run itself goes on, unpainted and still running.
             --player.depth;
-            if (player.depth > 0)
+            if (player.depth > 0) {
                 Macros().current = player.frames[player.depth - 1].slot;
+                FinishMacroValue();
+            }
             continue;
         }
         if (Shell().stopRequested && Shell().stopRequested())
@@ -179,8 +191,9 @@ void StartPlayback(const char* name)
 
 void PlayMacroKey(std::uint8_t key)
 {
+    // A key nobody bound plays nothing, even when a macro was recorded under the empty name.
     const char* name = NameBoundToKey(key);
-    if (!name)
+    if (!name || name[0] == '\0')
         return;
     if (!player.inLoop) {
         StartPlayback(name);
@@ -213,6 +226,5 @@ void EndPlayback()
     e.macroRunning = 0;
     e.paintingEnabled = 1;
     SetPlaybackControls(0);
-    RedisplayValue();
-    e.resultShown = 1;
+    FinishMacroValue();
 }

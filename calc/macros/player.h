@@ -18,9 +18,10 @@ inline constexpr int MAX_PLAYBACK_NESTING = 16;
 // Starts playing the macro of this name; nothing happens when no macro has it.
 void StartPlayback(const char* name);
 
-// KEY_MACRO_A to KEY_MACRO_G from the dispatcher: plays the macro bound to the key. Met as a
-// step of a playing macro, the bound macro runs from its first step in the same playback and
-// the calling macro goes on after it.
+// KEY_MACRO_A to KEY_MACRO_G from the dispatcher: plays the macro bound to the key; a key
+// with an empty binding plays nothing. Met as a step of a playing macro, the bound macro runs
+// from its first step in the same playback; when it ends, its value is finished as at the end
+// of playback and the calling macro goes on after it.
 void PlayMacroKey(std::uint8_t key);
 
 // Enter after a pause (the caller has dispatched KEY_ENTER): the player goes on.

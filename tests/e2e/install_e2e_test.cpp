@@ -1,8 +1,9 @@
 // The real installer under X, run from a copy of the distribution disks into a fresh prefix:
-// with DISK2 in its place and with DISK2 moved away (the disk prompt and the directory typed
-// there), then the prefix it leaves: WIN.INI, the files with their dates, Program Manager's
-// group, the registration help opened in winhelp and a calculator that starts from it. And
-// Program Manager already running: the groups go to the running instance.
+// with DISK2 in its place and with DISK2 moved away, keeping its name or under another one
+// (the disk prompt and the directory typed there), then the prefix it leaves: WIN.INI, the
+// files with their dates, Program Manager's group, the registration help opened in winhelp and
+// a calculator that starts from it. And Program Manager already running: the groups go to the
+// running instance.
 #include "calculator_session.h"
 
 #include <fstream>
@@ -31,6 +32,16 @@ std::string IniValue(const fs::path& path, const std::string& section, const std
             return line.substr(key.size() + 1);
     }
     return {};
+}
+
+// The DOS path of a host path through drive Z:, which maps "/".
+std::string DosPathThroughZ(const fs::path& host)
+{
+    std::string path = "Z:" + host.string();
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
 }
 
 // The processes whose command line holds every one of the words.
@@ -272,17 +283,35 @@ TEST_F(InstallSession, FromBothDisksInTheirPlaces)
 
 TEST_F(InstallSession, DiskTwoMovedAwayIsAskedForAndTheTypedDirectoryIsUsed)
 {
-    // The disk keeps its name in its new place, as a floppy keeps its label: the setup file
-    // finds disk 2 as "..\DISK2" from the directory typed for it.
+    // The disk keeps its name in its new place, as a floppy keeps its label.
     fs::create_directories(root / "away");
     fs::rename(root / "DISK2", root / "away" / "DISK2");
-    std::string typed = "Z:" + (root / "away" / "DISK2").string();
-    for (char& c : typed)
-        if (c == '/')
-            c = '\\';
-    EXPECT_EQ(Install(typed), 1);
+    EXPECT_EQ(Install(DosPathThroughZ(root / "away" / "DISK2")), 1);
     ExpectInstalled();
 }
+
+// The second disk under another name: the directory typed once in the prompt holds all its
+// files, whether typed as a DOS path or as a host path.
+struct MovedDiskAnswer {
+    const char* name;
+    bool hostPath;
+};
+
+void PrintTo(const MovedDiskAnswer& a, std::ostream* os) { *os << a.name; }
+
+class MovedDiskSession : public InstallSession, public testing::WithParamInterface<MovedDiskAnswer> {};
+
+TEST_P(MovedDiskSession, OneAnswerFindsEveryFileOfTheDisk)
+{
+    const fs::path moved = root / "second";
+    fs::rename(root / "DISK2", moved);
+    EXPECT_EQ(Install(GetParam().hostPath ? moved.string() : DosPathThroughZ(moved)), 1);
+    ExpectInstalled();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MovedDiskSession,
+                         testing::Values(MovedDiskAnswer{"DosPath", false}, MovedDiskAnswer{"HostPath", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstallSession, ProgramManagerAlreadyRunningReceivesTheGroups)
 {

@@ -100,6 +100,41 @@ TEST_F(EngineTest, IntegerAcceptanceUsesTheOldValueAfterAParenthesis)
     EXPECT_EQ(Engine().displayValue, 9000);
 }
 
+// A finished value ends the entry typed before it: a key between it and the next digit that
+// leaves the entry alone does not let the digit go on with the old text.
+struct AfterFinished {
+    const char* keys;
+    const char* text;
+    long double value;
+};
+
+void PrintTo(const AfterFinished& a, std::ostream* os) { *os << '"' << a.keys << '"'; }
+
+class NewNumberAfterFinished : public EngineTest, public ::testing::WithParamInterface<AfterFinished> {};
+
+TEST_P(NewNumberAfterFinished, ShowsTheNewNumberAlone)
+{
+    Press(GetParam().keys);
+    EXPECT_EQ(Text(), GetParam().text);
+    EXPECT_EQ(Engine().displayValue, GetParam().value);
+}
+
+const AfterFinished afterFinished[] = {
+    {"123456789 pi ( 4", "4.", 4},
+    {"3 sqr ( 4", "4.", 4},
+    {"fix 3 3.2 pi ( 7", "7.", 7},
+    {"12345678901234567890 pi ( 15", "15.", 15},
+    {"1.5 sqr ( .5", "0.5", 0.5L}, // the old entry's point is gone too
+    {"3 sqr inv 4", "4.", 4},
+    {"3 sqr beep 4", "4.", 4},
+    {"dec 12 sqr ( 5", "5", 5},
+    // No finished value in between: the number goes on.
+    {"5 ( 3", "53.", 53},
+    {"2 + 3 = ( 4", "4.", 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, NewNumberAfterFinished, ::testing::ValuesIn(afterFinished));
+
 TEST_F(EngineTest, ExponentDigitsAlwaysTwo)
 {
     Press("3 EE 9 8 7 6 5");

@@ -97,13 +97,74 @@ TEST_F(EngineTest, ReciprocalOfZeroKeepsTheValue)
     EXPECT_EQ(Engine().errorFlag, 1);
 }
 
-// Underflow is no failure: the tiny result stands (here it becomes 0).
-TEST_F(EngineTest, UnderflowIsNotAnError)
+// A result too small for the format is a math failure: ERROR, and the value register and
+// the stack as the overflow of the same operation leaves them.
+struct Underflow {
+    const char* keys;
+    const char* overflowKeys;
+};
+
+void PrintTo(const Underflow& u, std::ostream* os) { *os << '"' << u.keys << '"'; }
+
+class Underflows : public EngineTest, public ::testing::WithParamInterface<Underflow> {};
+
+TEST_P(Underflows, FailsAsTheOverflowDoes)
 {
-    Press("100000 +- inv ln");
-    EXPECT_EQ(Engine().errorFlag, 0);
-    EXPECT_EQ(Engine().displayValue, 0);
+    Press(GetParam().overflowKeys);
+    ASSERT_EQ(Engine().errorFlag, 1);
+    const EngineState overflow = Engine();
+
+    SetUp();
+    dc.Clear();
+    Press(GetParam().keys);
+    const EngineState& e = Engine();
+    EXPECT_EQ(e.errorFlag, 1);
+    EXPECT_NE(dc.Find("ERROR"), nullptr);
+    EXPECT_EQ(e.displayValue, overflow.displayValue);
+    ASSERT_EQ(e.depth, overflow.depth);
+    for (int i = 0; i < e.depth; ++i)
+        EXPECT_EQ(e.levels[i].operand, overflow.levels[i].operand) << "level " << i;
 }
+
+const Underflow underflows[] = {
+    {"100000 +- inv ln", "100000 inv ln"},
+    {"5053 +- inv log", "5053 inv log"},
+    {"9 ^ 7033 +- =", "1 EE 10 +- ^ 7033 +- ="},
+    {".7 inv ^ 7 EE 10 +- =", "7 inv ^ 7 EE 10 +- ="},
+    {"2 + 9 ^ 7033 +- =", "2 + 1 EE 10 +- ^ 7033 +- ="},
+};
+
+INSTANTIATE_TEST_SUITE_P(Functions, Underflows, ::testing::ValuesIn(underflows));
+
+// A tiny result that the format holds is no library failure: the value register keeps it.
+// Below 1e-99 the two-digit exponent cannot show it, and the display says ERROR.
+struct Tiny {
+    const char* keys;
+    long double value;
+    bool shownAsError;
+};
+
+void PrintTo(const Tiny& t, std::ostream* os) { *os << '"' << t.keys << '"'; }
+
+class TinyResults : public EngineTest, public ::testing::WithParamInterface<Tiny> {};
+
+TEST_P(TinyResults, KeepTheirValue)
+{
+    Press(GetParam().keys);
+    EXPECT_NEAR(double(Engine().displayValue / GetParam().value), 1.0, 1e-12);
+    EXPECT_EQ(Engine().errorFlag, GetParam().shownAsError ? 1 : 0);
+    EXPECT_EQ(dc.Find("ERROR") != nullptr, GetParam().shownAsError);
+}
+
+const Tiny tinyResults[] = {
+    {"99 +- inv log", 1e-99L, false},
+    {"2 ^ 300 +- =", 4.909093465297727e-91L, false},
+    {"150 +- inv log", 1e-150L, true},
+    {"11355 +- inv ln", 3.856186133168893e-4932L, true},
+    {"4900 +- inv log", 1e-4900L, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Functions, TinyResults, ::testing::ValuesIn(tinyResults));
 
 TEST_F(EngineTest, MathErrorHookTakesTheFailureOver)
 {

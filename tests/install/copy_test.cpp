@@ -238,6 +238,55 @@ TEST_F(Copy, DiskPromptRetriesInTheDirectoryTyped)
     EXPECT_EQ(Read("c/VELDRAM/A.TXT"), "moved");
 }
 
+// Disk 2 moved to a directory of another name: the directory typed in the prompt holds every
+// later file of that disk, in this job and the next; one in which the file is still missing
+// is shown by the next prompt.
+struct MovedDiskCase {
+    const char* name;
+    std::vector<std::string> jobs; // sources, each copied to "0:"
+    std::deque<std::pair<int, std::string>> answers;
+    std::vector<std::string> prompts;
+    std::vector<std::string> copied;
+};
+
+void PrintTo(const MovedDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class MovedDisk : public Copy, public testing::WithParamInterface<MovedDiskCase> {};
+
+TEST_P(MovedDisk, FoundWhereTheAnswerSays)
+{
+    Load("[files]\n2:A.TXT\n2:B.TXT\na:C.TXT\nA:D.TXT\n");
+    for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT"})
+        Write(std::string("a/MOVED/") + name, name);
+    notify.diskAnswers = GetParam().answers;
+    for (const std::string& job : GetParam().jobs)
+        EXPECT_EQ(CopyEntries(notify, "0:", job.c_str()), COPY_OK) << job;
+    EXPECT_EQ(notify.Of("disk"), GetParam().prompts);
+    EXPECT_TRUE(notify.Of("error").empty());
+    for (const std::string& name : GetParam().copied)
+        EXPECT_EQ(Read("c/VELDRAM/" + name), name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MovedDisk,
+    testing::Values(MovedDiskCase{"OneAnswerForTheWholeDisk", {"#files"},
+                                  {{2, "A:\\MOVED"}, {2, "A:\\MOVED"}},
+                                  {"disk 2 A:\\disk2", "disk a A:\\diska"},
+                                  {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}},
+                    MovedDiskCase{"LaterJobsOfTheDiskToo", {"2:E.TXT", "#files"},
+                                  {{2, "A:\\MOVED"}, {2, "A:\\MOVED"}},
+                                  {"disk 2 A:\\disk2", "disk a A:\\diska"},
+                                  {"E.TXT", "A.TXT", "B.TXT", "C.TXT", "D.TXT"}},
+                    MovedDiskCase{"StillMissingShowsTheTypedDirectory", {"2:E.TXT", "2:A.TXT"},
+                                  {{2, "A:\\EMPTY"}, {2, "A:\\MOVED"}},
+                                  {"disk 2 A:\\disk2", "disk 2 A:\\EMPTY"},
+                                  {"E.TXT", "A.TXT"}},
+                    MovedDiskCase{"LowerCaseDiskIsTheSameDisk", {"a:C.TXT", "A:D.TXT"},
+                                  {{2, "A:\\MOVED"}},
+                                  {"disk a A:\\diska"},
+                                  {"C.TXT", "D.TXT"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Copy, DiskPromptUnchangedRetriesThere)
 {
     Load("");

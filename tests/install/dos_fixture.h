@@ -3,6 +3,7 @@
 // of it, and the current directory on C:\.
 #pragma once
 
+#include "install/paths.h"
 #include "install/setupstate.h"
 #include "platform/dos.h"
 
@@ -35,6 +36,7 @@ protected:
         ASSERT_EQ(DosSetCurrentDirectory("C:\\"), 0);
         DestDir[0] = '\0';
         SourceDir[0] = '\0';
+        ForgetAnsweredDiskDirs();
         DosSetWriteLimit(-1);
     }
 

@@ -84,7 +84,9 @@ protected:
     {
         std::snprintf(DestDir, sizeof DestDir, "C:\\VELDRAM");
         std::snprintf(SourceDir, sizeof SourceDir, "A:\\SETUP");
+        ForgetAnsweredDiskDirs();
     }
+    void TearDown() override { ForgetAnsweredDiskDirs(); }
     std::string Disk(char disk, bool expectListed = true)
     {
         char out[kPathSize] = "untouched";
@@ -125,6 +127,38 @@ TEST_F(DiskDirs, SourceDirFollowsWhatTheUserTyped)
     std::snprintf(SourceDir, sizeof SourceDir, "D:\\ELSEWHERE");
     EXPECT_EQ(Disk('1'), "D:\\ELSEWHERE\\disk1");
 }
+
+// The directory typed in the disk prompt is where that disk is, whatever [disks] says; the
+// destination and the disks nobody was asked for keep their rules.
+struct AnsweredCase {
+    char answeredDisk;
+    const char* typed;
+    char disk;
+    bool listed;
+    const char* directory;
+};
+
+void PrintTo(const AnsweredCase& c, std::ostream* os) { *os << c.answeredDisk << " " << c.typed << " " << c.disk; }
+
+class AnsweredDisks : public DiskDirs, public testing::WithParamInterface<AnsweredCase> {};
+
+TEST_P(AnsweredDisks, Resolve)
+{
+    SetAnsweredDiskDir(GetParam().answeredDisk, GetParam().typed);
+    EXPECT_EQ(Disk(GetParam().disk, GetParam().listed), GetParam().directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnsweredDisks,
+                         testing::Values(AnsweredCase{'1', "D:\\MOVED", '1', true, "D:\\MOVED"},  // relative path
+                                         AnsweredCase{'2', "D:\\MOVED", '2', true, "D:\\MOVED"},  // absolute path
+                                         AnsweredCase{'3', "D:\\MOVED", '3', true, "D:\\MOVED"},  // empty path
+                                         AnsweredCase{'a', "D:\\MOVED", 'A', true, "D:\\MOVED"},  // case
+                                         AnsweredCase{'2', "D:\\MOVED", '1', true, "A:\\SETUP\\disk1"},
+                                         AnsweredCase{'0', "D:\\MOVED", '0', true, "C:\\VELDRAM"},
+                                         AnsweredCase{'9', "D:\\MOVED", '9', false, ""},
+                                         AnsweredCase{'2', "D:\\" "0123456789012345678901234567890123456789"
+                                                           "012345678901234567890123456789",
+                                                      '2', false, ""}));
 
 TEST_F(DiskDirs, SetupPaths)
 {

@@ -46,6 +46,50 @@ TEST_F(SetupDialogs, DiskPromptShowsLabelAndDirectoryAndTheTypedDirectoryIsUsed)
     EXPECT_STREQ(SourceDir, "A:\\ELSEWHERE");
 }
 
+// What the person types in the disk prompt, OK after each: a DOS path as it stands, a host
+// path (beginning with "/") through the drive map; a directory whose DOS form does not fit
+// its 64 characters is refused with a beep and the prompt stays for the next try.
+struct TypedDirectory {
+    const char* name;
+    std::vector<std::string> attempts; // a leading "@" stands for the test's temporary root
+    std::vector<int> beeps;            // beeps after each OK
+};
+
+void PrintTo(const TypedDirectory& t, std::ostream* os) { *os << t.name; }
+
+class DiskPromptAnswer : public SetupDialogs, public testing::WithParamInterface<TypedDirectory> {};
+
+TEST_P(DiskPromptAnswer, NamesTheDirectoryOfTheDisk)
+{
+    MoveDisk2();
+    std::vector<int> beeps;
+    TestOnDialog(MAKEINTRESOURCE(DLG_DISK_PROMPT), [&](HWND prompt) {
+        for (std::string typed : GetParam().attempts) {
+            if (typed[0] == '@')
+                typed = root + typed.substr(1);
+            const int before = TestBeepCount();
+            SetDlgItemText(prompt, IDC_DISK_DIR, typed.c_str());
+            Press(prompt, IDOK);
+            beeps.push_back(TestBeepCount() - before);
+        }
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(beeps, GetParam().beeps);
+    EXPECT_EQ(Read("c/VELDRAM/CALC.HLP"), "help text");
+    EXPECT_STREQ(SourceDir, "A:\\ELSEWHERE");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DiskPromptAnswer,
+    testing::Values(TypedDirectory{"DosPath", {"A:\\ELSEWHERE"}, {0}},
+                    TypedDirectory{"HostPath", {"@/a/ELSEWHERE"}, {0}},
+                    TypedDirectory{"HostPathWithTrailingSlash", {"@/a/ELSEWHERE/"}, {0}},
+                    TypedDirectory{"HostPathTooLongThenHostPath",
+                                   {"@/a/" + std::string(70, 'x'), "@/a/ELSEWHERE"}, {1, 0}},
+                    TypedDirectory{"DosPathTooLongThenDosPath",
+                                   {"A:\\" + std::string(70, 'x'), "A:\\ELSEWHERE"}, {1, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct ErrorAnswer {
     const char* name;
     int button;

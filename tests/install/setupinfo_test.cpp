@@ -280,6 +280,60 @@ TEST(FieldsCut, LongFieldCutToTheBuffer)
     EXPECT_STREQ(out, "c");
 }
 
+// A value or field cut to a small output is trimmed after the cut: blanks, line ends and
+// quotes that the cut leaves at the end go too.
+struct CutCase {
+    const char* name;
+    const char* text; // a key line of section [s] for GetKeyValue, a field list for GetField
+    std::size_t outSize;
+    const char* value;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyValuesCut : public testing::TestWithParam<CutCase> {};
+
+TEST_P(KeyValuesCut, TrimmedAfterTheCut)
+{
+    const std::string file = std::string("[s]\n") + GetParam().text + "\n";
+    SetupInfo* info = SetupInfoFromBytes(file.data(), file.size());
+    char out[128] = "untouched";
+    EXPECT_TRUE(GetKeyValue(FindSection(info, "s"), "k", out, GetParam().outSize));
+    EXPECT_STREQ(out, GetParam().value);
+    FreeSetupInfo(info);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyValuesCut,
+    testing::Values(CutCase{"CutInsideBlanks", "k = \"ab   cd\"", 4, "ab"},
+                    CutCase{"CutAfterOneBlank", "k = \"ab cd\"", 4, "ab"},
+                    CutCase{"CutAtTab", "k = \"a\tb\"", 3, "a"},
+                    CutCase{"CutAtQuote", "k = \"a\"\"b\"", 3, "a"},
+                    CutCase{"CutBeforeBlanks", "k = \"abc   d\"", 4, "abc"},
+                    CutCase{"NotCut", "k = \"ab   cd\"", 128, "ab   cd"},
+                    CutCase{"ListStaysUnchanged", "k = \"a  \",b", 4, "\"a "},
+                    CutCase{"OneByte", "k = \"ab\"", 1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class FieldsCutAndTrimmed : public testing::TestWithParam<CutCase> {};
+
+TEST_P(FieldsCutAndTrimmed, TrimmedAfterTheCut)
+{
+    char out[128] = "untouched";
+    EXPECT_TRUE(GetField(GetParam().text, 1, out, GetParam().outSize));
+    EXPECT_STREQ(out, GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldsCutAndTrimmed,
+    testing::Values(CutCase{"CutInsideBlanks", "\"ab   cd\",x", 4, "ab"},
+                    CutCase{"KeyedCutInsideBlanks", "k=\"ab   cd\"", 4, "ab"},
+                    CutCase{"CutAtTab", "\"a\tb\"", 3, "a"},
+                    CutCase{"CutBeforeBlanks", "\"abc   d\"", 4, "abc"},
+                    CutCase{"NotCut", "\"ab   cd\",x", 128, "ab   cd"},
+                    CutCase{"OneByte", "ab", 1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(NameCompare, SetsBit0x20InBothBytes)
 {
     EXPECT_EQ(NameCompare("DISKS", "disks", 5), 0);

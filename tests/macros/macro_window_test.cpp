@@ -326,6 +326,104 @@ TEST_F(MacroWindow, MacroKeyPlaysTheBoundMacro)
     EXPECT_STREQ(Engine().displayText, "7.0000");
 }
 
+// Key A plays a macro that presses key B: when B's macro ends, its value is finished as at the
+// end of playback, so a digit after the key starts a new number; then A's macro goes on.
+struct NestedCase {
+    const char* name;
+    Bytes caller;
+    Bytes called;
+    const char* shown;
+};
+
+void PrintTo(const NestedCase& c, std::ostream* os) { *os << c.name; }
+
+class NestedMacro : public MacroWindow, public testing::WithParamInterface<NestedCase> {};
+
+TEST_P(NestedMacro, EndsLikeAMacroAndTheCallerGoesOn)
+{
+    StartWith({{"chain", GetParam().caller}, {"inner", GetParam().called}});
+    std::strcpy(MacroKeys()[0].macroName, "chain");
+    std::strcpy(MacroKeys()[1].macroName, "inner");
+    Click(0, 0);
+    EXPECT_STREQ(Engine().displayText, GetParam().shown);
+    EXPECT_FALSE(Engine().macroRunning);
+    EXPECT_TRUE(IsWindowEnabled(MacroKeyButton(1)));
+    EXPECT_EQ(MenuText(408), "Stop Recording");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NestedMacro,
+    testing::Values(NestedCase{"DigitAfterTheKeyStartsANumber", {'1', '+', KEY_MACRO_B, '2', KEY_ENTER}, {'5'}, "3.0000"},
+                    NestedCase{"ItsValueIsTheOperand", {'1', '+', KEY_MACRO_B, '*', '2', KEY_ENTER}, {'5'}, "11.0000"},
+                    NestedCase{"PointAfterTheKeyStartsANumber", {KEY_MACRO_B, '.', '5'}, {'1', '.', '2'}, "0.5000"},
+                    NestedCase{"KeyLastInTheCaller", {'1', '+', KEY_MACRO_B}, {'7'}, "7.0000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A key nobody bound plays nothing, not even a macro recorded under the empty name; such a
+// macro plays from the Play dialog, and Assign Macro does not bind a key to it.
+struct BindingCase {
+    const char* name;
+    const char* binding;
+    const char* shown;
+};
+
+void PrintTo(const BindingCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyBinding : public MacroWindow, public testing::WithParamInterface<BindingCase> {};
+
+TEST_P(KeyBinding, PlaysOnlyABoundMacro)
+{
+    StartWith({{"", {'9'}}, {"Eight", {'8'}}});
+    std::strcpy(MacroKeys()[2].macroName, GetParam().binding);
+    const int beforeMenu = Grayed(408);
+    Click(0, 2);
+    EXPECT_STREQ(Engine().displayText, GetParam().shown);
+    EXPECT_EQ(Grayed(408), beforeMenu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyBinding,
+                         testing::Values(BindingCase{"Bound", "Eight", "8.0000"}, BindingCase{"Unbound", "", "0.0000"},
+                                         BindingCase{"DeletedMacro", "Gone", "0.0000"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MacroWindow, UnnamedMacroIsRecordedAndPlaysFromThePlayDialogOnly)
+{
+    StartWith({{"Sum", {'2'}}});
+    OnDialog("STARTREC", [](HWND d) {
+        SetDlgItemText(d, 104, "");
+        Command(d, IDOK);
+    });
+    Menu(407);
+    ASSERT_TRUE(Engine().recording);
+    Char('9');
+    Menu(408);
+    ASSERT_GE(FindMacro(""), 0);
+
+    Click(0, 0); // key A, never bound
+    EXPECT_STREQ(Engine().displayText, "0.0000");
+
+    OnDialog("PLAYREC", [](HWND d) {
+        HWND list = GetDlgItem(d, 101);
+        ListBox_SetCurSel(list, ListBox_FindStringExact(list, -1, ""));
+        Command(d, IDOK);
+    });
+    Menu(409);
+    EXPECT_STREQ(Engine().displayText, "9.0000");
+
+    // Choosing the unnamed entry for key B, bound to Sum, leaves that binding; key A stays
+    // unbound.
+    std::strcpy(MacroKeys()[1].macroName, "Sum");
+    OnDialog("ASSIGNMACRO", [](HWND d) {
+        HWND list = GetDlgItem(d, 702);
+        ASSERT_EQ(ComboBox_GetLBTextLen(list, 0), 0); // the empty name sorts first
+        ComboBox_SetCurSel(list, 0);
+        Command(d, IDOK);
+    });
+    Menu(421);
+    EXPECT_STREQ(MacroKeys()[1].macroName, "Sum");
+    EXPECT_STREQ(MacroKeys()[0].macroName, "");
+}
+
 TEST_F(MacroWindow, BuildConditionalRecordsTheOperands)
 {
     StartWith({});
