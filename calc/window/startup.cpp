@@ -11,6 +11,7 @@
 #include "calc/window/window_hooks.h"
 #include "platform/dos.h"
 #include "platform/profile.h"
+#include "platform/session.h"
 
 #include <cstdio>
 #include <cstring>
@@ -133,6 +134,9 @@ int InitCalculator(HINSTANCE instance, int showCommand)
     if (!window)
         return 0;
     App().mainWindow = window;
+    // A termination signal or a lost display closes the calculator as the desktop's close
+    // does, so the macros and the configuration are saved then too.
+    CloseOnTermination(window);
 
     // The keypad hangs below a layout rectangle one display height under the top; the
     // display area proper is computed afterwards and kept for the rest of the run.
