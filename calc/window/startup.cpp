@@ -94,10 +94,13 @@ const char* InstallPath(const char* fileName)
 
 std::int32_t FileChecksum(const char* path)
 {
-    std::string host;
-    if (DosToHostPath(path, &host) != DOS_OK)
+    // The shipped files are a few kilobytes; anything that is no regular file or is larger
+    // than this cannot be one of them and sums to 0, as a file that cannot be opened.
+    constexpr std::size_t kMaxChecksummedFile = 1u << 20;
+    std::string bytes;
+    if (DosReadFile(path, &bytes, kMaxChecksummedFile) != DOS_OK)
         return 0;
-    return ChecksumHostFile(host.c_str());
+    return ChecksumBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 ATOM RegisterCalcClass(HINSTANCE instance)

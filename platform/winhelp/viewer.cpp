@@ -1,8 +1,9 @@
 // The help viewer's window; see viewer.h.
 #include "platform/winhelp/viewer.h"
 
+#include "platform/dos.h"
+
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
@@ -115,14 +116,18 @@ bool HelpViewer::CanGoForward() const { return forwardAction_->isEnabled(); }
 
 void HelpViewer::Load(const QString& path, bool index, long context)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
+    std::string bytes;
+    const int read = HostReadFile(path.toStdString(), &bytes, HELP_FILE_MAX_SIZE);
+    if (read == DOS_ERROR_INVALID_DATA) {
+        Fail(QFileInfo(path).fileName() + QString(" is not a valid help file: it is larger than %1 bytes.").arg(HELP_FILE_MAX_SIZE));
+        return;
+    }
+    if (read != DOS_OK) {
         Fail("Cannot open the help file " + path + ".");
         return;
     }
-    QByteArray bytes = in.readAll();
     std::string error;
-    if (!ParseHelpFile(std::string_view(bytes.constData(), std::size_t(bytes.size())), &file_, &error)) {
+    if (!ParseHelpFile(bytes, &file_, &error)) {
         Fail(QFileInfo(path).fileName() + " is not a valid help file: " + HelpTextFromAnsi(error) + ".");
         return;
     }
