@@ -6,7 +6,7 @@ if(TARGET veldram_extras)
 endif()
 
 # Opening the Conversions dialog offscreen on a 100,000-line file: the list box's sorted fill.
-if(TARGET veldram_extras AND TARGET veldram_resources AND VELDRAM_GUI)
+if(TARGET veldram_extras AND TARGET veldram_resources)
   add_executable(conversions_dialog_bench ${CMAKE_CURRENT_LIST_DIR}/conversions_dialog_bench.cpp)
   target_link_libraries(conversions_dialog_bench PRIVATE veldram_extras
                         "$<LINK_LIBRARY:WHOLE_ARCHIVE,veldram_resources>" benchmark::benchmark)
