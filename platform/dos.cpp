@@ -271,13 +271,13 @@ bool CommitTemp(int fd, const std::string& tempPath, const std::string& finalPat
     return false;
 }
 
-// Opens an existing file only when it is a regular file: without blocking (a FIFO with no
-// writer would hold the program for good, a device might answer anything) and checked on the
-// descriptor it opened, so nothing can be swapped in between. The descriptor comes back in
-// blocking mode. -1 with *error set otherwise.
-int OpenRegular(const std::string& hostPath, int flags, int* error)
+// Opens a file only when it is a regular file (or makes one, with O_CREAT and mode): without
+// blocking (a FIFO with no writer would hold the program for good, a device might answer
+// anything) and checked on the descriptor it opened, so nothing can be swapped in between.
+// The descriptor comes back in blocking mode. -1 with *error set otherwise.
+int OpenRegular(const std::string& hostPath, int flags, int* error, mode_t mode = 0)
 {
-    int fd = ::open(hostPath.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = ::open(hostPath.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     if (fd < 0) {
         *error = DosErrorOfErrno(errno);
         return -1;
@@ -1045,13 +1045,11 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
             record.atomic = true;
             record.finalPath = target;
             record.fd = MakeTempBeside(record.finalPath, &record.tempPath);
+            if (record.fd < 0)
+                openError = DosErrorOfErrno(errno);
         } else {
-            record.fd = ::open(target.c_str(), flags | O_NONBLOCK | O_NOCTTY, IsProgramName(host) ? 0777 : 0666);
-            if (record.fd >= 0)
-                ::fcntl(record.fd, F_SETFL, ::fcntl(record.fd, F_GETFL) & ~O_NONBLOCK);
+            record.fd = OpenRegular(target, flags, &openError, IsProgramName(host) ? 0777 : 0666);
         }
-        if (record.fd < 0)
-            openError = DosErrorOfErrno(errno);
     } else {
         record.fd = opened >= 0 ? opened : OpenRegular(host, flags, &openError);
     }
@@ -1060,13 +1058,6 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
         if (error == DOS_ERROR_FILE_NOT_FOUND && !IsDirectory(HostDirName(host)))
             error = DOS_ERROR_PATH_NOT_FOUND;
         return Fail(of, error);
-    }
-    struct stat st;
-    if (::fstat(record.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(record.fd);
-        if (record.atomic)
-            ::unlink(record.tempPath.c_str());
-        return Fail(of, DOS_ERROR_ACCESS_DENIED);
     }
     if (style & OF_EXIST) { // OF_CREATE | OF_EXIST: made, and closed again
         if (record.atomic)

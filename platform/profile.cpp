@@ -3,7 +3,6 @@
 
 #include "platform/dos.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -156,7 +155,7 @@ int CopyListOut(const std::string& list, char* out, int size)
 bool ReadWhole(const std::string& hostPath, std::string* text, bool* missing)
 {
     int rc = HostReadFile(hostPath, text, PROFILE_MAX_SIZE);
-    *missing = rc == DOS_ERROR_FILE_NOT_FOUND || rc == DOS_ERROR_PATH_NOT_FOUND;
+    *missing = rc == DOS_ERROR_FILE_NOT_FOUND;
     if (rc != DOS_OK)
         text->clear();
     return rc == DOS_OK;

@@ -94,19 +94,23 @@ std::vector<std::unique_ptr<Macro>> MacrosOf(const std::string& bytes)
     return macros;
 }
 
-void RememberOnDisk(const std::vector<std::unique_ptr<Macro>>& macros)
+// After a load or a save the file holds what the table holds.
+void RememberTable()
 {
     g_seenOnDisk.clear();
-    for (const auto& macro : macros)
-        g_seenOnDisk.insert(Identity(*macro));
+    for (const auto& macro : Macros().slots)
+        if (macro)
+            g_seenOnDisk.insert(Identity(*macro));
 }
 
 // Takes the file's records that are new since this calculator last saw it into free slots.
 void MergeMacroFile(const std::string& bytes)
 {
+    std::multiset<std::string> seen;
+    std::swap(seen, g_seenOnDisk);
     std::vector<std::unique_ptr<Macro>> onDisk = MacrosOf(bytes);
-    std::multiset<std::string> seen = g_seenOnDisk;
-    RememberOnDisk(onDisk);
+    for (const auto& macro : onDisk)
+        g_seenOnDisk.insert(Identity(*macro));
     for (auto& macro : onDisk) {
         auto known = seen.find(Identity(*macro));
         if (known != seen.end()) {
@@ -132,7 +136,7 @@ void SaveMacroFile()
         MergeMacroFile(bytes);
     bytes = SerializeMacroFile();
     if (Shell().saveFile(MACRO_FILE_NAME, bytes)) {
-        RememberOnDisk(MacrosOf(bytes));
+        RememberTable();
         g_failureTold = false;
     } else if (!g_failureTold) {
         g_failureTold = true;
@@ -154,5 +158,5 @@ void LoadMacroFile()
             return;
     }
     ParseMacroFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    RememberOnDisk(MacrosOf(bytes));
+    RememberTable();
 }
