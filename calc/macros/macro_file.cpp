@@ -130,13 +130,18 @@ void SaveMacroFile()
 {
     if (!Shell().saveFile)
         return;
-    DataFilesLock lock(MACRO_FILE_NAME);
-    std::string bytes;
-    if (Shell().loadFile && Shell().loadFile(MACRO_FILE_NAME, bytes))
-        MergeMacroFile(bytes);
-    bytes = SerializeMacroFile();
-    if (Shell().saveFile(MACRO_FILE_NAME, bytes)) {
-        RememberTable();
+    int saved = 0;
+    {
+        DataFilesLock lock(MACRO_FILE_NAME);
+        std::string bytes;
+        if (Shell().loadFile && Shell().loadFile(MACRO_FILE_NAME, bytes))
+            MergeMacroFile(bytes);
+        saved = Shell().saveFile(MACRO_FILE_NAME, SerializeMacroFile());
+        if (saved)
+            RememberTable();
+    }
+    // Told with the lock released: the other calculators' saves need not wait for the person.
+    if (saved) {
         g_failureTold = false;
     } else if (!g_failureTold) {
         g_failureTold = true;

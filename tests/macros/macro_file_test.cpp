@@ -208,6 +208,8 @@ TEST_P(MergeWithOther, KeepsTheOthersNewMacros)
     SaveMacroFile();
     EXPECT_EQ(Fake().files["\\VELDRAM.MAC"], File(c.saved));
     EXPECT_TRUE(Fake().saveFailures.empty());
+    EXPECT_EQ(Fake().unlockedSaves, 0); // read, merged and replaced under the lock
+    EXPECT_EQ(Fake().locksHeld, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -247,4 +249,5 @@ TEST_F(MacroFile, FailedSaveIsToldOnceUntilASaveWorks)
     Fake().failSaves = true;
     SaveMacroFile();
     EXPECT_EQ(Fake().saveFailures.size(), 2u);
+    EXPECT_EQ(Fake().failuresToldLocked, 0); // other calculators' saves need not wait for the box
 }
