@@ -335,12 +335,14 @@ int ItemInsert(WindowRec& w, int index, const char* text)
     return index;
 }
 
+// After the last item that sorts at or before text, found by halving (the items are kept
+// sorted), so a fill of n items costs n log n compares.
 int SortedPosition(const WindowRec& w, const char* text)
 {
-    int i = 0;
-    while (i < int(w.items.size()) && lstrcmpi(w.items[size_t(i)].text.c_str(), text) <= 0)
-        ++i;
-    return i;
+    auto after = std::upper_bound(w.items.begin(), w.items.end(), text, [](const char* t, const ListItem& item) {
+        return lstrcmpi(item.text.c_str(), t) > 0;
+    });
+    return int(after - w.items.begin());
 }
 
 LRESULT ItemDelete(WindowRec& w, int index)

@@ -2,6 +2,7 @@
 // modeless form, the dialog keyboard (IsDialogMessage), the default dialog handling, the
 // dialog item helpers and the message box.
 #include "platform/qtplatform.h"
+#include "platform/session.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -112,6 +113,9 @@ HWND Build(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool
 
 int RunModal(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param)
 {
+    // With the display gone nobody could answer: the dialog fails as one that cannot open.
+    if (DisplayLost())
+        return -1;
     HWND focusBefore = GetFocus();
     HWND dlg = Build(t, owner, proc, param, true);
     if (!dlg)

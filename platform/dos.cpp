@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <set>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -27,6 +28,7 @@ namespace {
 struct Namespace {
     bool loaded = false;
     std::string prefix; // host path, no trailing slash
+    std::string realPrefix; // the same with every symbolic link resolved: saves through links stay in here
     DosDriveMap drives;
 };
 
@@ -37,6 +39,7 @@ struct OpenRecord {
     bool text = false;
     std::string pending;
     bool ended = false;
+    std::size_t unread = 0; // bytes the text reader may still take from the file
     // Atomic saves: where the data goes now and where it goes at _lclose.
     bool atomic = false;
     bool spoiled = false;
@@ -221,13 +224,29 @@ bool IsProgramName(const std::string& host)
     return ext == "EXE" || ext == "COM";
 }
 
+// The temporary file of an atomic save of NAME is ".NAME." and six characters that mkostemp
+// picks from letters and digits.
+constexpr char kTempSuffix[] = "XXXXXX";
+constexpr std::size_t kTempSuffixSize = sizeof kTempSuffix - 1;
+
+std::string TempPrefixOf(const std::string& target)
+{
+    return "." + target.substr(target.rfind('/') + 1) + ".";
+}
+
+bool IsTempNameOf(std::string_view entry, const std::string& prefix)
+{
+    if (entry.size() != prefix.size() + kTempSuffixSize || entry.substr(0, prefix.size()) != prefix)
+        return false;
+    return std::all_of(entry.begin() + std::ptrdiff_t(prefix.size()), entry.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 // A temporary file beside target, with the target's permissions (for a new file 0644, or
 // 0755 for a program).
 int MakeTempBeside(const std::string& target, std::string* tempPath)
 {
-    std::string dir = HostDirName(target);
-    std::string base = target.substr(target.rfind('/') + 1);
-    std::string pattern = dir + "/." + base + ".XXXXXX";
+    std::string pattern = HostDirName(target) + "/" + TempPrefixOf(target) + kTempSuffix;
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     int fd = ::mkostemp(buf.data(), O_CLOEXEC);
@@ -252,14 +271,30 @@ bool CommitTemp(int fd, const std::string& tempPath, const std::string& finalPat
     return false;
 }
 
-std::string ResolveSymlink(const std::string& hostPath)
+// Opens a file only when it is a regular file (or makes one, with O_CREAT and mode): without
+// blocking (a FIFO with no writer would hold the program for good, a device might answer
+// anything) and checked on the descriptor it opened, so nothing can be swapped in between.
+// The descriptor comes back in blocking mode. -1 with *error set otherwise.
+int OpenRegular(const std::string& hostPath, int flags, int* error, mode_t mode = 0)
 {
-    std::string result = hostPath;
-    if (char* real = ::realpath(hostPath.c_str(), nullptr)) {
-        result = real;
-        std::free(real);
+    int fd = ::open(hostPath.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0) {
+        *error = DosErrorOfErrno(errno);
+        return -1;
     }
-    return result;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *error = DOS_ERROR_ACCESS_DENIED;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool LiesInside(const std::string& path, const std::string& dir)
+{
+    return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && (dir == "/" || path[dir.size()] == '/');
 }
 
 // ==== The namespace =========================================================================
@@ -288,20 +323,20 @@ Namespace& LoadedNamespace()
     while (ns.prefix.size() > 1 && ns.prefix.back() == '/')
         ns.prefix.pop_back();
     MakeHostDirectories(ns.prefix);
+    if (char* real = ::realpath(ns.prefix.c_str(), nullptr)) {
+        ns.realPrefix = real;
+        std::free(real);
+    }
     std::string drivesIni = ns.prefix + "/drives.ini";
     std::string text;
-    const bool fresh = !IsRegularFile(drivesIni);
-    if (fresh) {
+    const int read = HostReadFile(drivesIni, &text, PROFILE_MAX_SIZE);
+    const bool fresh = read == DOS_ERROR_FILE_NOT_FOUND;
+    if (read != DOS_OK) {
+        // A drives.ini that is no readable regular file maps the default drives; only a
+        // missing one is written.
         text = "[Drives]\r\nC:=" + ns.prefix + "/drive_c\r\nZ:=/\r\n";
-        HostWriteFileAtomic(drivesIni, text);
-    } else {
-        int fd = ::open(drivesIni.c_str(), O_RDONLY | O_CLOEXEC);
-        char buf[4096];
-        ssize_t n;
-        while (fd >= 0 && (n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < (1u << 20))
-            text.append(buf, std::size_t(n));
-        if (fd >= 0)
-            ::close(fd);
+        if (fresh)
+            HostWriteFileAtomic(drivesIni, text);
     }
     ns.drives = ParseDriveMap(text);
     for (std::string& root : ns.drives.root) {
@@ -624,17 +659,20 @@ HFILE Fail(OFSTRUCT* of, int error)
 // Text mode: decode more of the file into pending; false when nothing more can come.
 bool FillPending(OpenRecord& r)
 {
-    if (r.ended)
+    if (r.ended || r.unread == 0) {
+        r.ended = true;
         return false;
+    }
     char buf[4096];
     ssize_t n;
     do {
-        n = ::read(r.fd, buf, sizeof buf);
+        n = ::read(r.fd, buf, std::min(sizeof buf, r.unread));
     } while (n < 0 && errno == EINTR);
     if (n <= 0) {
         r.ended = true;
         return false;
     }
+    r.unread -= std::size_t(n);
     std::string_view chunk(buf, std::size_t(n));
     std::size_t stop = chunk.find('\x1a');
     if (stop != std::string_view::npos) {
@@ -950,6 +988,7 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
     UINT access = style & 3;
     int flags = O_CLOEXEC | (access == OF_WRITE ? O_WRONLY : access == OF_READWRITE ? O_RDWR : O_RDONLY);
     int opened = -1; // a plain open that succeeded with the names as spelled
+    int openError = DOS_OK;
     if (bare && !(style & OF_CREATE) && !(style & OF_PARSE)) {
         for (const std::string& dir : SearchDirectories()) {
             std::string candidate = dir + (dir.back() == '\\' ? "" : "\\") + fileName;
@@ -970,7 +1009,7 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
         std::vector<std::string_view> names;
         if (rc == DOS_OK && !(style & (OF_PARSE | OF_DELETE | OF_EXIST | OF_CREATE)) &&
             ExactHostPath(full, &host, &names) == DOS_OK)
-            opened = ::open(host.c_str(), flags);
+            opened = OpenRegular(host, flags, &openError);
         if (rc == DOS_OK && !(style & OF_PARSE) && opened < 0)
             rc = HostOfFullDosPath(full, &host);
         if (rc != DOS_OK)
@@ -995,33 +1034,30 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
 
     OpenRecord record;
     if (style & OF_CREATE) {
+        // Only a regular file is replaced, and through a symbolic link only one in the prefix.
+        std::string target;
+        if (int rc = HostSaveTarget(host, &target); rc != DOS_OK)
+            return Fail(of, rc);
         flags |= O_CREAT | O_TRUNC;
         if (access == OF_READ)
             flags = (flags & ~O_RDONLY) | O_RDWR;
         if (style & OF_ATOMIC) {
             record.atomic = true;
-            record.finalPath = ResolveSymlink(host);
-            if (IsDirectory(record.finalPath))
-                return Fail(of, DOS_ERROR_ACCESS_DENIED);
+            record.finalPath = target;
             record.fd = MakeTempBeside(record.finalPath, &record.tempPath);
+            if (record.fd < 0)
+                openError = DosErrorOfErrno(errno);
         } else {
-            record.fd = ::open(host.c_str(), flags, IsProgramName(host) ? 0777 : 0666);
+            record.fd = OpenRegular(target, flags, &openError, IsProgramName(host) ? 0777 : 0666);
         }
     } else {
-        record.fd = opened >= 0 ? opened : ::open(host.c_str(), flags);
+        record.fd = opened >= 0 ? opened : OpenRegular(host, flags, &openError);
     }
     if (record.fd < 0) {
-        int error = DosErrorOfErrno(errno);
+        int error = openError;
         if (error == DOS_ERROR_FILE_NOT_FOUND && !IsDirectory(HostDirName(host)))
             error = DOS_ERROR_PATH_NOT_FOUND;
         return Fail(of, error);
-    }
-    struct stat st;
-    if (::fstat(record.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(record.fd);
-        if (record.atomic)
-            ::unlink(record.tempPath.c_str());
-        return Fail(of, DOS_ERROR_ACCESS_DENIED);
     }
     if (style & OF_EXIST) { // OF_CREATE | OF_EXIST: made, and closed again
         if (record.atomic)
@@ -1149,9 +1185,38 @@ HFILE DosAbandonFile(HFILE file)
     return CloseRecord(file, false);
 }
 
+int HostSaveTarget(const std::string& hostPath, std::string* target)
+{
+    struct stat st;
+    if (::lstat(hostPath.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return DosErrorOfErrno(errno);
+        *target = hostPath; // a new file
+        return DOS_OK;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(hostPath.c_str(), nullptr);
+        if (!real)
+            return DOS_ERROR_ACCESS_DENIED; // it leads nowhere, or round in a loop
+        std::string resolved = real;
+        std::free(real);
+        const std::string& prefix = LoadedNamespace().realPrefix;
+        if (::stat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || prefix.empty() || !LiesInside(resolved, prefix))
+            return DOS_ERROR_ACCESS_DENIED;
+        *target = resolved;
+        return DOS_OK;
+    }
+    if (!S_ISREG(st.st_mode))
+        return DOS_ERROR_ACCESS_DENIED;
+    *target = hostPath;
+    return DOS_OK;
+}
+
 bool HostWriteFileAtomic(const std::string& hostPath, std::string_view data)
 {
-    std::string target = ResolveSymlink(hostPath);
+    std::string target;
+    if (HostSaveTarget(hostPath, &target) != DOS_OK)
+        return false;
     std::string temp;
     int fd = MakeTempBeside(target, &temp);
     if (fd < 0)
@@ -1172,19 +1237,112 @@ BOOL DosWriteFileAtomic(const char* dosPath, const void* data, std::size_t size)
     return HostWriteFileAtomic(host, std::string_view(static_cast<const char*>(data), size)) ? TRUE : FALSE;
 }
 
+int DosLockDirectoryOf(const char* dosPath)
+{
+    std::string host;
+    if (!dosPath || DosToHostPath(dosPath, &host) != DOS_OK)
+        return -1;
+    int dirFd = ::open(HostDirName(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return -1;
+    while (::flock(dirFd, LOCK_EX) < 0) {
+        if (errno != EINTR) {
+            ::close(dirFd);
+            return -1;
+        }
+    }
+    return dirFd;
+}
+
+void DosUnlockDirectory(int lock)
+{
+    if (lock >= 0)
+        ::close(lock); // closing the descriptor drops its lock
+}
+
+int DosRemoveInterruptedSaves(const char* dosPath)
+{
+    std::string host;
+    if (!dosPath || DosToHostPath(dosPath, &host) != DOS_OK)
+        return 0;
+    const std::string prefix = TempPrefixOf(host);
+    DIR* dir = ::opendir(HostDirName(host).c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st;
+        if (IsTempNameOf(entry->d_name, prefix) && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == ::getuid() && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 void DosSetWriteLimit(long long bytes)
 {
     g_writeLimit = bytes < 0 ? -1 : bytes;
 }
 
+namespace {
+// Reads at most limit + 1 bytes, so a file over the limit is told from one that fits.
+int ReadLimited(int fd, std::string* bytes, std::size_t limit)
+{
+    bytes->clear();
+    char buf[16384];
+    while (bytes->size() <= limit) {
+        ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit + 1 - bytes->size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return DOS_ERROR_READ_FAULT;
+        if (n == 0)
+            return DOS_OK;
+        bytes->append(buf, std::size_t(n));
+    }
+    bytes->resize(limit);
+    return DOS_ERROR_INVALID_DATA;
+}
+} // namespace
+
+int HostReadFile(const std::string& hostPath, std::string* bytes, std::size_t limit)
+{
+    int error = DOS_OK;
+    int fd = OpenRegular(hostPath, O_RDONLY, &error);
+    if (fd < 0) {
+        bytes->clear();
+        return error;
+    }
+    int rc = ReadLimited(fd, bytes, limit);
+    ::close(fd);
+    return rc;
+}
+
+int DosReadFile(const char* dosPath, std::string* bytes, std::size_t limit)
+{
+    OFSTRUCT of;
+    HFILE file = OpenFile(dosPath, &of, OF_READ);
+    OpenRecord* r = Record(file);
+    if (!r) {
+        bytes->clear();
+        return of.nErrCode ? of.nErrCode : DOS_ERROR_FILE_NOT_FOUND;
+    }
+    int rc = ReadLimited(r->fd, bytes, limit);
+    _lclose(file);
+    return rc;
+}
+
 // ==== Text mode =============================================================================
 
-HFILE DosOpenText(const char* fileName)
+HFILE DosOpenText(const char* fileName, std::size_t limit)
 {
     OFSTRUCT of;
     HFILE file = OpenFile(fileName, &of, OF_READ);
-    if (OpenRecord* r = Record(file))
+    if (OpenRecord* r = Record(file)) {
         r->text = true;
+        r->unread = limit;
+    }
     return file;
 }
 

@@ -165,7 +165,9 @@ struct OFSTRUCT {
 // program's own directory (that of /proc/self/exe, as a DOS path) and the directories of
 // PATH (host directories, separated by ':'), in that order. OF_CREATE makes the file or
 // empties it. OF_EXIST closes the file again and OF_DELETE removes it; both return a
-// positive value. OF_PARSE only fills in the full path. Returns the handle (> 0), or
+// positive value. OF_PARSE only fills in the full path. Only regular files are opened, and
+// never with a wait (a FIFO, device, socket or directory fails with DOS_ERROR_ACCESS_DENIED);
+// OF_CREATE replaces only what HostSaveTarget allows. Returns the handle (> 0), or
 // HFILE_ERROR with of->nErrCode set. of may be null.
 HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style);
 
@@ -194,8 +196,38 @@ HFILE DosAbandonFile(HFILE file);
 BOOL DosWriteFileAtomic(const char* dosPath, const void* data, std::size_t size);
 
 // The host-side form of DosWriteFileAtomic, also used for the profiles: temporary file in the
-// same directory, fsync, rename over hostPath, fsync of the directory.
+// same directory, fsync, rename over the file HostSaveTarget names, fsync of the directory.
 bool HostWriteFileAtomic(const std::string& hostPath, std::string_view data);
+
+// The file that a save to hostPath replaces: hostPath itself when it is a regular file or
+// does not exist yet; when it is a symbolic link, the regular file it leads to, and only when
+// that lies inside the prefix. Anything else (a device, a FIFO, a socket, a directory, a link
+// leading elsewhere or nowhere) is DOS_ERROR_ACCESS_DENIED: the save fails as a write
+// failure and nothing is touched. Every create and save of the layer and of the profiles
+// goes through this rule.
+int HostSaveTarget(const std::string& hostPath, std::string* target);
+
+// Reads a whole regular file of at most limit bytes (opened without blocking; a FIFO, device,
+// socket or directory is refused, never waited on or read). Returns DOS_OK;
+// DOS_ERROR_FILE_NOT_FOUND or DOS_ERROR_PATH_NOT_FOUND when it does not exist;
+// DOS_ERROR_ACCESS_DENIED when it is no regular file or cannot be opened; DOS_ERROR_READ_FAULT;
+// DOS_ERROR_INVALID_DATA when it is larger than limit (*bytes then holds its first limit
+// bytes, for readers that use only the start of a file).
+int HostReadFile(const std::string& hostPath, std::string* bytes, std::size_t limit);
+// The same for a DOS path, found as OpenFile finds it.
+int DosReadFile(const char* dosPath, std::string* bytes, std::size_t limit);
+
+// Read-modify-write of a file between processes: an exclusive lock on the directory that
+// holds dosPath (the directory, because an atomic save replaces the file itself). Waits until
+// the lock is free. Returns a lock number for DosUnlockDirectory, or -1 when the directory
+// cannot be opened. A process must not take the same directory's lock twice.
+int DosLockDirectoryOf(const char* dosPath);
+void DosUnlockDirectory(int lock);
+
+// Removes the temporary files that interrupted atomic saves of dosPath left beside it (the
+// process was killed between making the temporary file and the rename). Take the directory's
+// lock first, so a save running in another process keeps its own. Returns how many went.
+int DosRemoveInterruptedSaves(const char* dosPath);
 
 // For tests: after this call at most `bytes` more bytes are stored by all writes together
 // (later writes come up short, as on a full disk). A negative value lifts the limit.
@@ -204,9 +236,10 @@ void DosSetWriteLimit(long long bytes);
 // ---- Text mode ---------------------------------------------------------------------------
 
 // Opens a file for reading in text mode: carriage returns are dropped and a Ctrl+Z byte (26)
-// ends the file. Searches for bare names as OpenFile does. Returns HFILE_ERROR when it
-// cannot be opened; close it with _lclose.
-HFILE DosOpenText(const char* fileName);
+// ends the file, and so does the limit: bytes beyond the first `limit` are never read (the
+// size a reader of the format can use). Searches for bare names as OpenFile does. Returns
+// HFILE_ERROR when it cannot be opened; close it with _lclose.
+HFILE DosOpenText(const char* fileName, std::size_t limit);
 // Reads the next piece of a line as fgets does: at most size - 1 bytes, up to and including
 // the line feed, NUL-terminated into buffer. A line longer than that comes in several pieces.
 // Returns buffer, or nullptr at the end of the file (or for a size below 2).

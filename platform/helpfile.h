@@ -3,6 +3,7 @@
 // Texts stay bytes in Windows-1252; the viewer converts them for display.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ struct HelpFile {
 
 // Largest context number a file may use.
 inline constexpr long HELP_MAX_CONTEXT = 2147483647;
+
+// The largest help file read; ours are a few kilobytes.
+inline constexpr std::size_t HELP_FILE_MAX_SIZE = 1u << 20;
 
 // Parses a help file. On success returns true and fills *out. On failure returns false and
 // *error says what is wrong and on which line ("line 7: link target 120 is no topic").

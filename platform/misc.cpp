@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -215,12 +216,21 @@ int Format(char* out, int size, const char* fmt, va_list args)
     return n;
 }
 
+// The lower-case form of each 1252 byte, worked out through Unicode once: the compares of
+// sorted list boxes and of every case-blind name match run through it per character.
 unsigned char Fold(unsigned char c)
 {
-    char32_t u = codepage::FromAnsi(c);
-    QChar q = (u < 0x10000) ? QChar(char16_t(u)) : QChar();
-    int b = codepage::ToAnsi(q.toLower().unicode());
-    return b < 0 ? c : static_cast<unsigned char>(b);
+    static const auto table = [] {
+        std::array<unsigned char, 256> folded;
+        for (int i = 0; i < 256; ++i) {
+            char32_t u = codepage::FromAnsi(static_cast<unsigned char>(i));
+            QChar q = (u < 0x10000) ? QChar(char16_t(u)) : QChar();
+            int b = codepage::ToAnsi(q.toLower().unicode());
+            folded[std::size_t(i)] = b < 0 ? static_cast<unsigned char>(i) : static_cast<unsigned char>(b);
+        }
+        return folded;
+    }();
+    return table[c];
 }
 
 int beeps = 0;

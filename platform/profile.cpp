@@ -3,7 +3,6 @@
 
 #include "platform/dos.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -151,30 +150,15 @@ int CopyListOut(const std::string& list, char* out, int size)
     return int(n);
 }
 
+// A profile that is no regular file, or one larger than any profile, reads as unreadable:
+// the defaults are used, and a write leaves it alone.
 bool ReadWhole(const std::string& hostPath, std::string* text, bool* missing)
 {
-    *missing = false;
-    text->clear();
-    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        *missing = errno == ENOENT;
-        return false;
-    }
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        text->append(buf, std::size_t(n));
-    }
-    ::close(fd);
-    return true;
+    int rc = HostReadFile(hostPath, text, PROFILE_MAX_SIZE);
+    *missing = rc == DOS_ERROR_FILE_NOT_FOUND;
+    if (rc != DOS_OK)
+        text->clear();
+    return rc == DOS_OK;
 }
 
 int GetFromText(std::string_view text, const char* section, const char* key, const char* def,
@@ -422,11 +406,9 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     std::string host = ProfileHostPath(fileName);
     if (host.empty())
         return FALSE;
-    // Resolve a symbolic link once, so the rename replaces the file it points to.
-    if (char* real = ::realpath(host.c_str(), nullptr)) {
-        host = real;
-        std::free(real);
-    }
+    // The file a link leads to is the one replaced, when it may be (see HostSaveTarget).
+    if (HostSaveTarget(host, &host) != DOS_OK)
+        return FALSE;
     std::string dir = host.substr(0, host.rfind('/') + 1);
     int dirFd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)

@@ -14,8 +14,13 @@
 
 #include "platform/wintypes.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+// The largest profile read: a larger file (or one that is no regular file) reads as if it
+// could not be opened, and writes to it fail without touching it.
+inline constexpr std::size_t PROFILE_MAX_SIZE = 4u << 20;
 
 // Reads a value. With key null, the buffer receives every key of the section, each
 // NUL-terminated, and one more NUL after the last; with section null (private files only)

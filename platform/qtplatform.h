@@ -125,6 +125,7 @@ struct QueueState {
     int quitCode = 0;
     int paintPending = 0;   // windows with an invalid area
     long long lastPump = 0; // steady clock, ns
+    int pumping = 0;        // depth of Qt event processing under way (PumpQt, GetMessage's wait)
     DWORD lastTime = 0;
 };
 QueueState& Queue();

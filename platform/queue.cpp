@@ -103,7 +103,9 @@ void PumpQt()
     Queue().lastPump = NowNs();
     if (!QCoreApplication::instance())
         return;
+    ++Queue().pumping;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --Queue().pumping;
     // Our loops are not Qt's, so the widgets of destroyed windows are let go here.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -296,7 +298,9 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last)
         if (Take(msg, hwnd, first, last, true))
             return msg->message == WM_QUIT ? FALSE : TRUE;
         SignalProgramReady(); // a started program is ready once it first waits for input
+        ++Queue().pumping;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        --Queue().pumping;
         Queue().lastPump = NowNs();
     }
 }

@@ -13,7 +13,7 @@ template <class Visit>
 void ForEachPiece(const char* installDir, int pieceSize, Visit visit) {
     const std::string path = ConversionsFilePath(installDir);
     if (path.empty()) return;
-    const HFILE file = DosOpenText(path.c_str());
+    const HFILE file = DosOpenText(path.c_str(), CONVERSIONS_FILE_MAX);
     if (file == HFILE_ERROR) return;
     // One byte more than the piece for the terminator, as in a line buffer.
     std::string buffer(static_cast<std::size_t>(pieceSize) + 1, '\0');

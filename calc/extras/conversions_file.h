@@ -17,6 +17,11 @@ inline constexpr int CONVERSION_LOOKUP_PIECE = 79;
 // The longest path of the file, in characters.
 inline constexpr std::size_t CONVERSIONS_PATH_MAX = 79;
 
+// The part of the file that is read: lines beyond its first 16 MiB are not seen, as if the
+// file ended there (the list shows at most 32,767 names anyway, and every choice reads the
+// file again).
+inline constexpr std::size_t CONVERSIONS_FILE_MAX = 16u << 20;
+
 // installDir + "\VELDRAM.CNV", or an empty text when that is longer than 79 characters.
 std::string ConversionsFilePath(const char* installDir);
 

@@ -12,5 +12,5 @@
 int WriteDataFile(const char* dosPath, const std::string& bytes);
 
 // Reads the file's first `maxBytes` bytes (every byte a reader can use; the rest is never
-// looked at). Returns 0 when it does not exist or cannot be read.
+// looked at). Returns 0 when it does not exist, is no regular file or cannot be read.
 int ReadDataFile(const char* dosPath, std::string& bytes, std::size_t maxBytes);

@@ -4,6 +4,8 @@
 #include "calc/macros/macro_store.h"
 
 #include <cstring>
+#include <set>
+#include <vector>
 
 std::string SerializeMacroFile()
 {
@@ -54,18 +56,112 @@ int ParseMacroFile(const std::uint8_t* bytes, std::size_t size)
     return slot;
 }
 
-static const char MACRO_FILE_NAME[] = "\\VELDRAM.MAC";
+namespace {
+
+// ==== What this calculator last saw of the macro file ========================================
+// Another calculator on the same installation saves the same file. The records the file held
+// when this one last read or wrote it tell which records on disk are the other's new macros:
+// a save takes those into the table instead of writing over them.
+
+const char MACRO_FILE_NAME[] = "\\VELDRAM.MAC";
+
+std::multiset<std::string> g_seenOnDisk;
+// The person is told once that the macros cannot be saved, not at every save that follows,
+// and again only after a save has worked.
+bool g_failureTold = false;
+
+// A macro's name and steps: two records with the same identity are the same macro.
+std::string Identity(const Macro& macro)
+{
+    std::string identity(macro.name, strnlen(macro.name, MACRO_NAME_SIZE - 1));
+    identity.push_back('\0');
+    if (macro.length > 0)
+        identity.append(reinterpret_cast<const char*>(macro.steps.get()), std::size_t(macro.length));
+    return identity;
+}
+
+// The macros of a file's bytes, read as loading at start-up reads them.
+std::vector<std::unique_ptr<Macro>> MacrosOf(const std::string& bytes)
+{
+    std::unique_ptr<Macro> table[MACRO_SLOTS];
+    std::swap(table, Macros().slots);
+    ParseMacroFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    std::swap(table, Macros().slots);
+    std::vector<std::unique_ptr<Macro>> macros;
+    for (auto& macro : table)
+        if (macro)
+            macros.push_back(std::move(macro));
+    return macros;
+}
+
+// After a load or a save the file holds what the table holds.
+void RememberTable()
+{
+    g_seenOnDisk.clear();
+    for (const auto& macro : Macros().slots)
+        if (macro)
+            g_seenOnDisk.insert(Identity(*macro));
+}
+
+// Takes the file's records that are new since this calculator last saw it into free slots.
+void MergeMacroFile(const std::string& bytes)
+{
+    std::multiset<std::string> seen;
+    std::swap(seen, g_seenOnDisk);
+    std::vector<std::unique_ptr<Macro>> onDisk = MacrosOf(bytes);
+    for (const auto& macro : onDisk)
+        g_seenOnDisk.insert(Identity(*macro));
+    for (auto& macro : onDisk) {
+        auto known = seen.find(Identity(*macro));
+        if (known != seen.end()) {
+            seen.erase(known);
+            continue;
+        }
+        int slot = LowestEmptySlot();
+        if (slot < 0)
+            return;
+        Macros().slots[slot] = std::move(macro);
+    }
+}
+
+} // namespace
 
 void SaveMacroFile()
 {
-    if (Shell().saveFile)
-        Shell().saveFile(MACRO_FILE_NAME, SerializeMacroFile());
+    if (!Shell().saveFile)
+        return;
+    int saved = 0;
+    {
+        DataFilesLock lock(MACRO_FILE_NAME);
+        std::string bytes;
+        if (Shell().loadFile && Shell().loadFile(MACRO_FILE_NAME, bytes))
+            MergeMacroFile(bytes);
+        saved = Shell().saveFile(MACRO_FILE_NAME, SerializeMacroFile());
+        if (saved)
+            RememberTable();
+    }
+    // Told with the lock released: the other calculators' saves need not wait for the person.
+    if (saved) {
+        g_failureTold = false;
+    } else if (!g_failureTold) {
+        g_failureTold = true;
+        if (Shell().showSaveFailed)
+            Shell().showSaveFailed(MACRO_FILE_NAME);
+    }
 }
 
 void LoadMacroFile()
 {
+    g_seenOnDisk.clear();
+    g_failureTold = false;
     std::string bytes;
-    if (!Shell().loadFile || !Shell().loadFile(MACRO_FILE_NAME, bytes))
-        return;
+    {
+        DataFilesLock lock(MACRO_FILE_NAME);
+        if (Shell().removeInterruptedSaves)
+            Shell().removeInterruptedSaves(MACRO_FILE_NAME);
+        if (!Shell().loadFile || !Shell().loadFile(MACRO_FILE_NAME, bytes))
+            return;
+    }
     ParseMacroFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    RememberTable();
 }

@@ -25,6 +25,12 @@ std::string SerializeMacroFile();
 int ParseMacroFile(const std::uint8_t* bytes, std::size_t size);
 
 // "\VELDRAM.MAC" in the installation directory: written whole through a temporary file, so a
-// failed save leaves the previous file as it was; read at start-up. Neither reports anything.
+// failed save leaves the previous file as it was; read at start-up, after what interrupted
+// saves left behind is removed. Both hold the data files' lock. Another calculator may run on
+// the same installation: a save first takes in the macros the file gained since this one last
+// read or wrote it (into free slots, at most 100 in all), so neither loses the other's new
+// macros; a macro deleted here but kept by the other comes back at the other's save. A save
+// that fails tells the person once (again only after a save has worked in between); loading
+// reports nothing.
 void SaveMacroFile();
 void LoadMacroFile();

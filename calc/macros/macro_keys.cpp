@@ -150,13 +150,19 @@ static const char CONFIG_FILE_NAME[] = "\\VELDRAM.CFG";
 void ReadConfiguration()
 {
     std::string bytes;
-    if (!Shell().loadFile || !Shell().loadFile(CONFIG_FILE_NAME, bytes))
-        return;
+    {
+        DataFilesLock lock(CONFIG_FILE_NAME);
+        if (Shell().removeInterruptedSaves)
+            Shell().removeInterruptedSaves(CONFIG_FILE_NAME);
+        if (!Shell().loadFile || !Shell().loadFile(CONFIG_FILE_NAME, bytes))
+            return;
+    }
     ReadConfigurationBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 void WriteConfiguration()
 {
+    DataFilesLock lock(CONFIG_FILE_NAME);
     if (Shell().saveFile)
         Shell().saveFile(CONFIG_FILE_NAME, SerializeConfiguration());
 }

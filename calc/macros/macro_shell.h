@@ -44,10 +44,32 @@ struct MacroShell {
     int (*stopRequested)() = nullptr;
     // Replaces the installation directory's file `fileName` ("\VELDRAM.MAC") with `bytes`
     // as a whole: the old file stays as it was when the new one cannot be written entirely.
-    void (*saveFile)(const char* fileName, const std::string& bytes) = nullptr;
+    // Returns 1 when the new content is in place.
+    int (*saveFile)(const char* fileName, const std::string& bytes) = nullptr;
     // Reads the whole file; returns 0 when it does not exist or cannot be read.
     int (*loadFile)(const char* fileName, std::string& bytes) = nullptr;
+    // Locks the installation directory's data files against other calculators (waiting for
+    // one that holds them) and returns the lock for unlockFiles; -1 when it cannot be had.
+    int (*lockFiles)(const char* fileName) = nullptr;
+    void (*unlockFiles)(int lock) = nullptr;
+    // Removes what saves of the file interrupted in an earlier run left behind.
+    void (*removeInterruptedSaves)(const char* fileName) = nullptr;
+    // Tells the person that the macro file `fileName` could not be written.
+    void (*showSaveFailed)(const char* fileName) = nullptr;
 };
 
 // The one set of window calls of the macro subsystem.
 MacroShell& Shell();
+
+// Holds the data files' lock while it lives, so that reading, merging and replacing a file
+// is one step for the other calculators on the same installation.
+class DataFilesLock {
+public:
+    explicit DataFilesLock(const char* fileName);
+    ~DataFilesLock();
+    DataFilesLock(const DataFilesLock&) = delete;
+    DataFilesLock& operator=(const DataFilesLock&) = delete;
+
+private:
+    int lock_ = -1;
+};

@@ -13,6 +13,9 @@
 #include "calc/window/dialogs/dialogs.h"
 #include "calc/window/keypad.h"
 #include "calc/window/window_hooks.h"
+#include "platform/dos.h"
+
+#include <cstdio>
 
 #include "calc/macros/print_listing.h"
 
@@ -56,21 +59,47 @@ void FocusMainWindow()
 }
 
 // One look at the main window's messages between two steps. Messages for other windows stay
-// queued; the one taken is discarded, so no window procedure runs during a playback.
+// queued; the one taken is discarded, so no window procedure runs during a playback (a close
+// request excepted: it stops the run and is kept).
 int StopRequested()
 {
     MSG msg;
     if (!PeekMessage(&msg, App().mainWindow, 0, 0, PM_REMOVE))
         return 0;
+    // A request to close (a termination signal) ends the run and stays queued for the window.
+    if (msg.message == WM_CLOSE) {
+        PostMessage(msg.hwnd, WM_CLOSE, msg.wParam, msg.lParam);
+        return 1;
+    }
     TranslateMessage(&msg);
     if (msg.message == WM_CHAR)
         return msg.wParam == 27;
     return msg.message == WM_COMMAND && GET_WM_COMMAND_ID(msg.wParam, msg.lParam) == CMD_STOP;
 }
 
-void SaveInstallFile(const char* fileName, const std::string& bytes)
+int SaveInstallFile(const char* fileName, const std::string& bytes)
 {
-    WriteDataFile(InstallPath(fileName), bytes);
+    return WriteDataFile(InstallPath(fileName), bytes);
+}
+
+int LockInstallFiles(const char* fileName)
+{
+    return DosLockDirectoryOf(InstallPath(fileName));
+}
+
+void RemoveInterruptedSaves(const char* fileName)
+{
+    DosRemoveInterruptedSaves(InstallPath(fileName));
+}
+
+void ShowMacroSaveFailed(const char* fileName)
+{
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The macros could not be saved to %s.  Macros recorded or deleted since the last "
+                  "successful save are not kept.",
+                  InstallPath(fileName));
+    ShowMessageBox(App().mainWindow, text, "WARNING", MB_OK | MB_ICONEXCLAMATION);
 }
 
 int LoadInstallFile(const char* fileName, std::string& bytes)
@@ -123,6 +152,10 @@ void InstallMacroHooks()
     shell.stopRequested = StopRequested;
     shell.saveFile = SaveInstallFile;
     shell.loadFile = LoadInstallFile;
+    shell.lockFiles = LockInstallFiles;
+    shell.unlockFiles = DosUnlockDirectory;
+    shell.removeInterruptedSaves = RemoveInterruptedSaves;
+    shell.showSaveFailed = ShowMacroSaveFailed;
 
     PrintMacroListing() = PrintMacro;
 }

@@ -11,6 +11,7 @@
 #include "calc/window/window_hooks.h"
 #include "platform/dos.h"
 #include "platform/profile.h"
+#include "platform/session.h"
 
 #include <cstdio>
 #include <cstring>
@@ -93,10 +94,13 @@ const char* InstallPath(const char* fileName)
 
 std::int32_t FileChecksum(const char* path)
 {
-    std::string host;
-    if (DosToHostPath(path, &host) != DOS_OK)
+    // The shipped files are a few kilobytes; anything that is no regular file or is larger
+    // than this cannot be one of them and sums to 0, as a file that cannot be opened.
+    constexpr std::size_t kMaxChecksummedFile = 1u << 20;
+    std::string bytes;
+    if (DosReadFile(path, &bytes, kMaxChecksummedFile) != DOS_OK)
         return 0;
-    return ChecksumHostFile(host.c_str());
+    return ChecksumBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 ATOM RegisterCalcClass(HINSTANCE instance)
@@ -133,6 +137,9 @@ int InitCalculator(HINSTANCE instance, int showCommand)
     if (!window)
         return 0;
     App().mainWindow = window;
+    // A termination signal or a lost display closes the calculator as the desktop's close
+    // does, so the macros and the configuration are saved then too.
+    CloseOnTermination(window);
 
     // The keypad hangs below a layout rectangle one display height under the top; the
     // display area proper is computed afterwards and kept for the rest of the run.

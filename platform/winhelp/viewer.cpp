@@ -1,8 +1,9 @@
 // The help viewer's window; see viewer.h.
 #include "platform/winhelp/viewer.h"
 
+#include "platform/dos.h"
+
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
@@ -15,20 +16,49 @@
 
 namespace {
 
+// Qt lays out a text block in time that grows with the square of its length, and a help file
+// may hold a paragraph of a megabyte without a single blank. So a paragraph is shown in blocks
+// of at most this many characters, each ending after the last blank (the last line end of a
+// preformatted one) before the limit when there is one; an unbroken word still wraps, at any
+// character. Paragraphs of ordinary length stay one block.
+constexpr qsizetype kMaxBlock = 2000;
+
+QString SpanHtml(const QString& text, long link)
+{
+    QString html = text.toHtmlEscaped();
+    return link >= 0 ? QString("<a href=\"topic:%1\">%2</a>").arg(link).arg(html) : html;
+}
+
+QString HtmlOfParagraph(const HelpParagraph& paragraph)
+{
+    const QString open = paragraph.preformatted ? "<pre>" : "<p>";
+    const QString close = paragraph.preformatted ? "</pre>" : "</p>";
+    const QChar breakAfter = paragraph.preformatted ? QChar('\n') : QChar(' ');
+    QString html = open;
+    qsizetype inBlock = 0;
+    for (const HelpSpan& span : paragraph.spans) {
+        const QString text = HelpTextFromAnsi(span.text);
+        qsizetype at = 0;
+        while (text.size() - at > kMaxBlock - inBlock) {
+            qsizetype take = kMaxBlock - inBlock;
+            const qsizetype blank = text.lastIndexOf(breakAfter, at + take - 1);
+            if (blank >= at)
+                take = blank + 1 - at;
+            html += SpanHtml(text.mid(at, take), span.link) + close + open;
+            at += take;
+            inBlock = 0;
+        }
+        html += SpanHtml(text.mid(at), span.link);
+        inBlock += text.size() - at;
+    }
+    return html + close;
+}
+
 QString HtmlOfTopic(const HelpTopic& topic)
 {
     QString html = "<h2>" + HelpTextFromAnsi(topic.title).toHtmlEscaped() + "</h2>";
-    for (const HelpParagraph& paragraph : topic.paragraphs) {
-        QString body;
-        for (const HelpSpan& span : paragraph.spans) {
-            QString text = HelpTextFromAnsi(span.text).toHtmlEscaped();
-            if (span.link >= 0)
-                body += QString("<a href=\"topic:%1\">%2</a>").arg(span.link).arg(text);
-            else
-                body += text;
-        }
-        html += paragraph.preformatted ? "<pre>" + body + "</pre>" : "<p>" + body + "</p>";
-    }
+    for (const HelpParagraph& paragraph : topic.paragraphs)
+        html += HtmlOfParagraph(paragraph);
     return html;
 }
 
@@ -72,6 +102,7 @@ HelpViewer::HelpViewer(const QString& path, bool index, long context)
     topics_ = new QListWidget(splitter);
     view_ = new QTextBrowser(splitter);
     view_->setOpenLinks(false);
+    view_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     splitter->setSizes({160, 460});
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
@@ -115,14 +146,18 @@ bool HelpViewer::CanGoForward() const { return forwardAction_->isEnabled(); }
 
 void HelpViewer::Load(const QString& path, bool index, long context)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
+    std::string bytes;
+    const int read = HostReadFile(path.toStdString(), &bytes, HELP_FILE_MAX_SIZE);
+    if (read == DOS_ERROR_INVALID_DATA) {
+        Fail(QFileInfo(path).fileName() + QString(" is not a valid help file: it is larger than %1 bytes.").arg(HELP_FILE_MAX_SIZE));
+        return;
+    }
+    if (read != DOS_OK) {
         Fail("Cannot open the help file " + path + ".");
         return;
     }
-    QByteArray bytes = in.readAll();
     std::string error;
-    if (!ParseHelpFile(std::string_view(bytes.constData(), std::size_t(bytes.size())), &file_, &error)) {
+    if (!ParseHelpFile(bytes, &file_, &error)) {
         Fail(QFileInfo(path).fileName() + " is not a valid help file: " + HelpTextFromAnsi(error) + ".");
         return;
     }

@@ -1,6 +1,7 @@
 // The calculator as a person uses it: keys, clicks, menus and the clipboard under X.
 #include "calculator_session.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace e2e {
@@ -197,6 +198,55 @@ TEST_F(Calculator, ClosingSavesAndEnds)
     EXPECT_EQ(Wait(std::chrono::seconds(10)), 0);
     EXPECT_TRUE(fs::exists(installDir / "VELDRAM.MAC"));
     EXPECT_TRUE(fs::exists(installDir / "VELDRAM.CFG"));
+}
+
+// The files a close writes: VELDRAM.CFG is never laid out, so its presence is this run's save.
+void ExpectSavedByClose(const fs::path& installDir)
+{
+    EXPECT_TRUE(fs::exists(installDir / "VELDRAM.MAC"));
+    ASSERT_TRUE(fs::exists(installDir / "VELDRAM.CFG"));
+    EXPECT_EQ(fs::file_size(installDir / "VELDRAM.CFG"), 1472u);
+}
+
+class EndedBySignal : public CalculatorSession, public testing::WithParamInterface<int> {};
+
+TEST_P(EndedBySignal, SavesAsClosingDoes)
+{
+    ASSERT_TRUE(StartCalculator());
+    Type("42");
+    ASSERT_EQ(kill(pid, GetParam()), 0);
+    EXPECT_EQ(Wait(std::chrono::seconds(10)), 0);
+    ExpectSavedByClose(installDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+// The calculator on an X server of its own, which is then killed under it.
+TEST_F(Calculator, LostDisplaySavesAsClosingDoes)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t server = -1;
+    const std::string fd = std::to_string(ready[1]);
+    char* serverArgv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>(fd.c_str()),
+                          const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+    ASSERT_EQ(posix_spawnp(&server, "Xvfb", nullptr, nullptr, serverArgv, environ), 0);
+    close(ready[1]);
+    char number[16] = {};
+    const ssize_t got = read(ready[0], number, sizeof number - 1);
+    close(ready[0]);
+    ASSERT_GT(got, 0) << "Xvfb did not start";
+    display = ":" + std::string(number, size_t(got - (number[got - 1] == '\n' ? 1 : 0)));
+
+    ASSERT_TRUE(Launch());
+    const std::string found = Output("DISPLAY=" + display + " timeout 20 xdotool search --sync --onlyvisible --pid " +
+                                     std::to_string(pid) + " --name '^Veldram 1.3$' 2>/dev/null | head -n1");
+    EXPECT_FALSE(found.empty());
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    EXPECT_NE(Wait(std::chrono::seconds(10)), -1) << "the calculator ended with its display";
+    ExpectSavedByClose(installDir);
 }
 
 } // namespace

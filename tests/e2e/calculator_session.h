@@ -157,6 +157,10 @@ protected:
         }
         env.push_back("VELDRAM_PREFIX=" + prefix.string());
         env.push_back("QT_QPA_PLATFORM=xcb");
+        if (!display.empty()) {
+            std::erase_if(env, [](const std::string& e) { return e.rfind("DISPLAY=", 0) == 0; });
+            env.push_back("DISPLAY=" + display);
+        }
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
@@ -328,6 +332,7 @@ protected:
 
     fs::path prefix;
     fs::path installDir;
+    std::string display; // the X display Launch starts the calculator on; empty: DISPLAY as inherited
     pid_t pid = -1;
     std::string window;
     int clientX = 0;

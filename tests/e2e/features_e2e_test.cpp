@@ -37,6 +37,23 @@ protected:
         return dialog;
     }
 
+    // Macro › Record... with the name, the x² key by mouse, Macro › Stop Recording: the stop
+    // saves the macro file.
+    void RecordSquare(const std::string& name)
+    {
+        Xdo("windowraise " + window); // two calculators open at the same place
+        Xdo("windowfocus --sync " + window);
+        OpenMenu(MENU_MACRO);
+        Keys("r");
+        ASSERT_FALSE(Dialog("Macro Recorder").empty());
+        Type(name);
+        Keys("Return");
+        Xdo("windowfocus --sync " + window);
+        ClickKey(2, 1); // x²
+        OpenMenu(MENU_MACRO);
+        Keys("s");
+    }
+
     std::string CopyByMenu()
     {
         Xdo("windowfocus --sync " + window);
@@ -103,6 +120,47 @@ TEST_F(Features, RecordedMacroOnKeyBSurvivesRestart)
     EXPECT_EQ(config.substr(12, 52), Field("", 48) + Field("A", 4));
     EXPECT_EQ(config.substr(12 + 52, 48), Field("Square", 48));
     EXPECT_EQ(config.substr(12 + 52 + 48, 4), Field("SQ", 4));
+}
+
+// Two calculators on one installation, each recording a macro: whichever saves last keeps the
+// other's macro too.
+TEST_F(Features, TwoCalculatorsKeepEachOthersMacros)
+{
+    ASSERT_TRUE(StartCalculator());
+    ASSERT_TRUE(LocateKeypad());
+    const pid_t first = pid;
+    const std::string firstWindow = window;
+    ASSERT_TRUE(StartCalculator());
+    ASSERT_NE(window, firstWindow);
+    const pid_t second = pid;
+    const std::string secondWindow = window;
+    // TearDown ends the calculator in pid; whichever one a failure leaves running ends here.
+    struct EndBoth {
+        pid_t a, b;
+        ~EndBoth()
+        {
+            for (pid_t p : {a, b})
+                if (kill(p, SIGKILL) == 0)
+                    waitpid(p, nullptr, 0);
+        }
+    } endBoth{first, second};
+
+    pid = first;
+    window = firstWindow;
+    ASSERT_NO_FATAL_FAILURE(RecordSquare("One"));
+    pid = second;
+    window = secondWindow;
+    ASSERT_NO_FATAL_FAILURE(RecordSquare("Two"));
+    pid = first;
+    window = firstWindow;
+    ASSERT_EQ(Quit(), 0);
+    pid = second;
+    window = secondWindow;
+    ASSERT_EQ(Quit(), 0);
+
+    const std::string one = Field("One", 48) + std::string("\x01\x00\x0D", 3);
+    const std::string two = Field("Two", 48) + std::string("\x01\x00\x0D", 3);
+    EXPECT_EQ(ReadFile(installDir / "VELDRAM.MAC"), std::string("VELDRAM MACROS\0", 15) + two + one);
 }
 
 TEST_F(Features, ChosenConversionAndKonstantReachTheDisplay)

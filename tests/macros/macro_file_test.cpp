@@ -173,3 +173,81 @@ TEST_F(MacroFile, MissingFileLoadsNothing)
 }
 
 } // namespace
+
+// Another calculator on the same installation saves the file between this one's load and
+// save: each row is what the file holds at load, what this one has by its save, what the
+// other wrote meanwhile, and what the save must write.
+struct MergeCase {
+    const char* name;
+    std::vector<std::pair<std::string, Bytes>> atLoad, here, other, saved;
+};
+
+class MergeWithOther : public MacroFile, public testing::WithParamInterface<MergeCase> {
+protected:
+    static std::string File(const std::vector<std::pair<std::string, Bytes>>& macros)
+    {
+        std::string file = Header();
+        for (const auto& [name, steps] : macros)
+            file += Record(name, steps);
+        return file;
+    }
+};
+
+TEST_P(MergeWithOther, KeepsTheOthersNewMacros)
+{
+    const MergeCase& c = GetParam();
+    Fake().files["\\VELDRAM.MAC"] = File(c.atLoad);
+    LoadMacroFile();
+    ClearMacros();
+    for (const auto& [name, steps] : c.here)
+        AddMacro(name.c_str(), steps);
+    Fake().files["\\VELDRAM.MAC"] = File(c.other);
+    SaveMacroFile();
+    EXPECT_EQ(Fake().files["\\VELDRAM.MAC"], File(c.saved));
+    // The table holds what was saved, so the next save neither loses nor repeats them.
+    SaveMacroFile();
+    EXPECT_EQ(Fake().files["\\VELDRAM.MAC"], File(c.saved));
+    EXPECT_TRUE(Fake().saveFailures.empty());
+    EXPECT_EQ(Fake().unlockedSaves, 0); // read, merged and replaced under the lock
+    EXPECT_EQ(Fake().locksHeld, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeWithOther,
+    testing::Values(
+        MergeCase{"OtherAddedOne", {{"a", {'1'}}}, {{"a", {'1'}}, {"mine", {'2'}}}, {{"a", {'1'}}, {"theirs", {'3'}}},
+                  {{"a", {'1'}}, {"mine", {'2'}}, {"theirs", {'3'}}}},
+        MergeCase{"NoFileAtLoad", {}, {{"mine", {'2'}}}, {{"theirs", {'3'}}}, {{"mine", {'2'}}, {"theirs", {'3'}}}},
+        MergeCase{"DeletedHereStaysDeleted", {{"a", {'1'}}, {"b", {'2'}}}, {{"b", {'2'}}}, {{"a", {'1'}}, {"b", {'2'}}},
+                  {{"b", {'2'}}}},
+        MergeCase{"SameNameOtherSteps", {{"a", {'1'}}}, {{"a", {'1'}}}, {{"a", {'1'}}, {"a", {'9'}}},
+                  {{"a", {'1'}}, {"a", {'9'}}}},
+        MergeCase{"OtherDeletedKeptHere", {{"a", {'1'}}}, {{"a", {'1'}}}, {}, {{"a", {'1'}}}}),
+    [](const testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MacroFile, MergeStopsAtAFullTable)
+{
+    LoadMacroFile(); // no file yet
+    for (int i = 0; i < 100; ++i)
+        AddMacro("mine", {std::uint8_t(i)});
+    Fake().files["\\VELDRAM.MAC"] = Header() + Record("theirs", {'3'});
+    SaveMacroFile();
+    EXPECT_EQ(MacroCount(), 100);
+    EXPECT_EQ(Fake().files["\\VELDRAM.MAC"].size(), 15u + 100 * 51);
+}
+
+TEST_F(MacroFile, FailedSaveIsToldOnceUntilASaveWorks)
+{
+    LoadMacroFile(); // no file yet
+    AddMacro("a", {'1'});
+    Fake().failSaves = true;
+    SaveMacroFile();
+    SaveMacroFile();
+    EXPECT_EQ(Fake().saveFailures, std::vector<std::string>{"\\VELDRAM.MAC"});
+    Fake().failSaves = false;
+    SaveMacroFile();
+    Fake().failSaves = true;
+    SaveMacroFile();
+    EXPECT_EQ(Fake().saveFailures.size(), 2u);
+    EXPECT_EQ(Fake().failuresToldLocked, 0); // other calculators' saves need not wait for the box
+}

@@ -47,7 +47,19 @@ void InstallFakeCalculator()
         }
         return f.stopAfterLooks > 0 && --f.stopAfterLooks == 0 ? 1 : 0;
     };
-    shell.saveFile = [](const char* name, const std::string& bytes) { Fake().files[name] = bytes; };
+    shell.saveFile = [](const char* name, const std::string& bytes) {
+        Fake().unlockedSaves += Fake().locksHeld == 0;
+        if (Fake().failSaves)
+            return 0;
+        Fake().files[name] = bytes;
+        return 1;
+    };
+    shell.showSaveFailed = [](const char* name) {
+        Fake().saveFailures.push_back(name);
+        Fake().failuresToldLocked += Fake().locksHeld > 0;
+    };
+    shell.lockFiles = [](const char*) { return ++Fake().locksHeld; };
+    shell.unlockFiles = [](int) { --Fake().locksHeld; };
     shell.loadFile = [](const char* name, std::string& bytes) {
         auto it = Fake().files.find(name);
         if (it == Fake().files.end())

@@ -28,6 +28,11 @@ struct FakeWindow {
     std::map<int, std::string> menuText;
     std::string captions[7];
     std::map<std::string, std::string> files;
+    bool failSaves = false;                 // saveFile fails, as on a full disk
+    std::vector<std::string> saveFailures;  // the files showSaveFailed was told of
+    int locksHeld = 0;                      // lockFiles taken and not yet given back
+    int unlockedSaves = 0;                  // saveFile calls made without the lock
+    int failuresToldLocked = 0;             // showSaveFailed calls made with the lock held
     // What the player's looks at the queue find, one entry per look: 1 stops the run. Once
     // empty, stopAfterLooks (when positive) counts down to a stop.
     std::deque<int> looks;

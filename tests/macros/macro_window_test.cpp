@@ -11,6 +11,8 @@
 #include "tests/window/calc_fixture.h"
 
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,17 +157,100 @@ TEST_F(MacroWindow, RecordThroughTheDialogThenStopSavesTheFile)
     EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"Total", {'1', '+', '2', KEY_ENTER}}}));
 }
 
-TEST_F(MacroWindow, FullDiskAtStopKeepsTheMacrosSavedBefore)
+TEST_F(MacroWindow, FullDiskAtStopKeepsTheMacrosSavedBeforeAndSaysSoOnce)
 {
+    std::vector<std::string> boxes;
+    TestAnswerMessageBoxes([&boxes](HWND owner, const std::string& text, const std::string& caption, UINT) {
+        EXPECT_EQ(owner, App().mainWindow);
+        boxes.push_back(caption + ": " + text);
+        return IDOK;
+    });
     StartWith({{"Old", {'9'}}});
-    StartRecording("New");
-    Char('1');
     DosSetWriteLimit(20);
-    Menu(408);
+    for (const char* name : {"New", "Newer"}) {
+        StartRecording(name);
+        Char('1');
+        Menu(408);
+    }
     DosSetWriteLimit(-1);
     EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"Old", {'9'}}}));
     EXPECT_EQ(FindMacro("New"), 1); // still in memory, saved at the next chance
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("WARNING: The macros could not be saved to C:\\VELDRAM\\VELDRAM.MAC."), std::string::npos)
+        << boxes[0];
+
+    // Once a save works again, the next failure is told again.
+    StartRecording("Third");
+    Menu(408);
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"),
+              MacroFileImage({{"Old", {'9'}}, {"New", {'1'}}, {"Newer", {'1'}}, {"Third", {}}}));
+    DosSetWriteLimit(20);
+    StartRecording("Fourth");
+    Menu(408);
+    DosSetWriteLimit(-1);
+    EXPECT_EQ(boxes.size(), 2u);
 }
+
+// Saves killed between the temporary file and the rename leave ".NAME.XXXXXX" files beside
+// the data files; start-up removes those and nothing else.
+TEST_F(MacroWindow, StartRemovesWhatInterruptedSavesLeft)
+{
+    const std::vector<std::string> left = {".VELDRAM.MAC.a1B2c3", ".VELDRAM.CFG.Zz09yY"};
+    const std::vector<std::string> kept = {".VELDRAM.MAC.a1B2c", ".VELDRAM.MAC.a1B2c3d", "VELDRAM.MAC.a1B2c3",
+                                           ".VELDRAM.CNV.a1B2c3", ".VELDRAM.MAC.a1-2c3"};
+    for (const auto& names : {left, kept})
+        for (const std::string& name : names)
+            WriteHostFile(installDir / name, "partial");
+    std::filesystem::create_directory(installDir / ".VELDRAM.MAC.dir123");
+    StartWith({{"Old", {'9'}}});
+    for (const std::string& name : left)
+        EXPECT_FALSE(std::filesystem::exists(installDir / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(installDir / name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(installDir / ".VELDRAM.MAC.dir123"));
+    EXPECT_EQ(FindMacro("Old"), 0);
+}
+
+// VELDRAM.MAC and VELDRAM.CFG as a FIFO, as a link to an endless device, as a directory: the
+// calculator starts at once with nothing loaded, and its saves fail without replacing them.
+class MacroWindowSpecialFiles : public MacroWindow, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MacroWindowSpecialFiles, StartWithoutWaitingAndSaveNothingOverThem)
+{
+    ::alarm(20); // a FIFO that blocked a read would otherwise hold the test for good
+    const std::string kind = GetParam();
+    for (const char* name : {"VELDRAM.MAC", "VELDRAM.CFG"}) {
+        const std::string host = (installDir / name).string();
+        if (kind == "Fifo")
+            ASSERT_EQ(::mkfifo(host.c_str(), 0600), 0);
+        else if (kind == "LinkToZero")
+            ASSERT_EQ(::symlink("/dev/zero", host.c_str()), 0);
+        else
+            ASSERT_TRUE(std::filesystem::create_directory(host));
+    }
+    int boxes = 0;
+    TestAnswerMessageBoxes([&boxes](HWND, const std::string&, const std::string&, UINT) {
+        ++boxes;
+        return IDOK;
+    });
+    ASSERT_EQ(Start(), 1);
+    EXPECT_EQ(MacroAt(0), nullptr);
+    EXPECT_STREQ(MacroKeys()[0].caption, "A");
+    StartRecording("New");
+    Menu(408);
+    WriteConfiguration();
+    EXPECT_EQ(boxes, 1);
+    for (const char* name : {"VELDRAM.MAC", "VELDRAM.CFG"}) {
+        const auto status = std::filesystem::symlink_status(installDir / name).type();
+        EXPECT_EQ(status, kind == "Fifo"         ? std::filesystem::file_type::fifo
+                          : kind == "LinkToZero" ? std::filesystem::file_type::symlink
+                                                 : std::filesystem::file_type::directory)
+            << name;
+    }
+    ::alarm(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MacroWindowSpecialFiles, testing::Values("Fifo", "LinkToZero", "Directory"));
 
 TEST_F(MacroWindow, DoubleClickInTheRecorderRecordsAnExistingMacroAnew)
 {

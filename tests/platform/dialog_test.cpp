@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -191,6 +193,33 @@ TEST_F(Dialog, SortedListIgnoresCaseAndUnsortedKeepsOrder)
         ListBox_ResetContent(steps);
         EXPECT_EQ(ListBox_GetCount(steps), 0);
         EXPECT_EQ(ListBox_GetCurSel(steps), LB_ERR);
+        EndDialog(dlg, 1);
+    });
+}
+
+// A sorted list places each new item after every item that sorts equal to it, with the
+// letters of 1252 folded as lower case: many items of a few texts in mixed case, accented
+// letters and blank lines come out as a stable sort of them.
+TEST_F(Dialog, SortedListOrdersLikeAStableCaseBlindSort)
+{
+    Run([&](HWND dlg) {
+        HWND sorted = GetDlgItem(dlg, ID_SORTED);
+        const std::vector<std::string> words = {"beta", "BETA", "\xC9mile", "\xE9mile", "emile", "Zeta", "\n", "",
+                                                "alpha", "Alpha2", "\xC4rger", "\xE4rger", "z", "\xFF"};
+        std::vector<std::string> added;
+        unsigned seed = 7;
+        for (int i = 0; i < 3000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            added.push_back(words[(seed >> 16) % words.size()] + (i % 3 == 0 ? "" : std::to_string(i % 5)));
+            ListBox_AddString(sorted, added.back().c_str());
+        }
+        std::vector<std::string> expected = added;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const std::string& a, const std::string& b) { return lstrcmpi(a.c_str(), b.c_str()) < 0; });
+        EXPECT_EQ(Items(sorted), expected);
+        // The accented capitals fold to their small letters, which sort after the plain ones.
+        EXPECT_LT(lstrcmpi("Zeta", "\xC9mile"), 0);
+        EXPECT_EQ(lstrcmpi("\xC9MILE", "\xE9mile"), 0);
         EndDialog(dlg, 1);
     });
 }

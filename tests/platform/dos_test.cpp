@@ -12,8 +12,17 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <climits>
+#include <csignal>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+#include "platform/profile.h"
 
 namespace {
 
@@ -557,7 +566,7 @@ TEST_F(DosTest, AtomicSaveReplacesOnlyWhenComplete)
 TEST_F(DosTest, TextModeReadsLinesInPieces)
 {
     WriteHost(driveC_ + "/VELDRAM.CNV", std::string("Inches to cm,  2.54 cm\r\nlonger line here\r\n\r\nx\x1a" "after", 50));
-    HFILE f = DosOpenText("C:\\VELDRAM.CNV");
+    HFILE f = DosOpenText("C:\\VELDRAM.CNV", 1 << 20);
     ASSERT_NE(f, HFILE_ERROR);
     char buf[8];
     std::vector<std::string> pieces;
@@ -567,7 +576,7 @@ TEST_F(DosTest, TextModeReadsLinesInPieces)
     std::vector<std::string> expected = {"Inches ", "to cm, ", " 2.54 c", "m\n", "longer ", "line he",
                                          "re\n",    "\n",       "x"};
     EXPECT_EQ(pieces, expected);
-    EXPECT_EQ(DosOpenText("C:\\MISSING.CNV"), HFILE_ERROR);
+    EXPECT_EQ(DosOpenText("C:\\MISSING.CNV", 1 << 20), HFILE_ERROR);
 }
 
 TEST_F(DosTest, FindFirstAndNext)
@@ -624,3 +633,223 @@ TEST_F(DosTest, FileDateAndTimeGetAndSet)
 }
 
 } // namespace
+
+// ---- Files that are no regular files, and symbolic links ---------------------------------
+
+enum class Target { Fifo, Directory, Socket, Device, LinkToDevice, LinkOutsidePrefix, DanglingLink };
+
+std::string TargetName(const testing::TestParamInfo<Target>& info)
+{
+    static const char* const names[] = {"Fifo",         "Directory",        "Socket",      "Device",
+                                        "LinkToDevice", "LinkOutsidePrefix", "DanglingLink"};
+    return names[int(info.param)];
+}
+
+// Every data file name stands in a drive C whose file is of the parameter's kind. Reads give
+// the missing-file or unreadable-file answer (a link to a regular file anywhere reads), saves
+// fail and leave the thing as it was; nothing waits: a FIFO that blocked an open would end the
+// test at the alarm instead of holding CI.
+class SpecialTarget : public DosTest, public testing::WithParamInterface<Target> {
+protected:
+    void SetUp() override
+    {
+        DosTest::SetUp();
+        if ((GetParam() == Target::Device) && ::geteuid() != 0)
+            GTEST_SKIP() << "making a device node needs root";
+        ::alarm(10);
+        outside_ = prefix_ + "-outside";
+        ASSERT_EQ(::mkdir(outside_.c_str(), 0700), 0);
+        WriteHost(outside_ + "/FILE", "outside");
+        // A device of our own (the null device's numbers) when we may make one; otherwise the
+        // system's, which an unprivileged save could not replace anyway.
+        device_ = ::geteuid() == 0 ? outside_ + "/null" : "/dev/null";
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::mknod(device_.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        }
+    }
+    void TearDown() override
+    {
+        ::alarm(0);
+        if (!outside_.empty())
+            std::system(("rm -rf '" + outside_ + "'").c_str());
+        DosTest::TearDown();
+    }
+
+    void Make(const std::string& host)
+    {
+        switch (GetParam()) {
+        case Target::Fifo: ASSERT_EQ(::mkfifo(host.c_str(), 0600), 0); break;
+        case Target::Directory: ASSERT_EQ(::mkdir(host.c_str(), 0700), 0); break;
+        case Target::Socket: {
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(host.size(), sizeof address.sun_path);
+            std::strcpy(address.sun_path, host.c_str());
+            int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            sockets_.push_back(fd);
+            break;
+        }
+        case Target::Device: ASSERT_EQ(::mknod(host.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); break;
+        case Target::LinkToDevice: ASSERT_EQ(::symlink(device_.c_str(), host.c_str()), 0); break;
+        case Target::LinkOutsidePrefix: ASSERT_EQ(::symlink((outside_ + "/FILE").c_str(), host.c_str()), 0); break;
+        case Target::DanglingLink: ASSERT_EQ(::symlink((outside_ + "/NONE").c_str(), host.c_str()), 0); break;
+        }
+    }
+
+    // What a save must leave as it was.
+    std::string Fingerprint(const std::string& host)
+    {
+        struct stat st = {};
+        if (::lstat(host.c_str(), &st) != 0)
+            return "absent";
+        std::string print = std::to_string(st.st_mode) + ":" + std::to_string(st.st_ino);
+        char link[PATH_MAX] = {};
+        if (S_ISLNK(st.st_mode) && ::readlink(host.c_str(), link, sizeof link - 1) > 0)
+            print += std::string(" -> ") + link;
+        struct stat target = {};
+        if (::stat(device_.c_str(), &target) == 0)
+            print += " device " + std::to_string(target.st_mode) + ":" + std::to_string(target.st_ino);
+        return print + " outside " + ReadHost(outside_ + "/FILE");
+    }
+
+    bool Readable() const { return GetParam() == Target::LinkOutsidePrefix; }
+
+    std::string outside_;
+    std::string device_;
+    std::vector<int> sockets_;
+};
+
+TEST_P(SpecialTarget, ReadsNeverWaitAndGiveTheMissingOrUnreadableAnswer)
+{
+    for (const char* name : {"VELDRAM.MAC", "VELDRAM.CNV", "README.TXT", "WIN.INI"}) {
+        SCOPED_TRACE(name);
+        const std::string dos = std::string("C:\\") + name;
+        Make(driveC_ + "/" + name);
+        OFSTRUCT of;
+        HFILE f = OpenFile(dos.c_str(), &of, OF_READ);
+        EXPECT_EQ(f != HFILE_ERROR, Readable());
+        if (f != HFILE_ERROR)
+            _lclose(f);
+        f = DosOpenText(dos.c_str(), 1 << 20);
+        EXPECT_EQ(f != HFILE_ERROR, Readable());
+        if (f != HFILE_ERROR)
+            _lclose(f);
+        std::string bytes;
+        EXPECT_EQ(DosReadFile(dos.c_str(), &bytes, 1 << 20) == DOS_OK, Readable());
+        char value[32];
+        GetPrivateProfileString("s", "k", "default", value, sizeof value, dos.c_str());
+        EXPECT_STREQ(value, "default");
+    }
+}
+
+TEST_P(SpecialTarget, SavesFailAndTouchNothing)
+{
+    for (const char* name : {"VELDRAM.MAC", "VELDRAM.CFG", "PROGMAN.INI", "NEW.DAT"}) {
+        SCOPED_TRACE(name);
+        const std::string dos = std::string("C:\\") + name;
+        const std::string host = driveC_ + "/" + name;
+        Make(host);
+        const std::string before = Fingerprint(host);
+        EXPECT_FALSE(DosWriteFileAtomic(dos.c_str(), "new", 3));
+        EXPECT_EQ(OpenFile(dos.c_str(), nullptr, OF_CREATE | OF_WRITE | OF_ATOMIC), HFILE_ERROR);
+        EXPECT_EQ(OpenFile(dos.c_str(), nullptr, OF_CREATE | OF_WRITE), HFILE_ERROR);
+        EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", dos.c_str()));
+        EXPECT_EQ(Fingerprint(host), before);
+    }
+    // No temporary file was left beside them either.
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + driveC_ + "' | grep '^\\.')\"").c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialTarget,
+                         testing::Values(Target::Fifo, Target::Directory, Target::Socket, Target::Device,
+                                         Target::LinkToDevice, Target::LinkOutsidePrefix, Target::DanglingLink),
+                         TargetName);
+
+// A link to a regular file inside the prefix is saved through: the file it leads to is
+// replaced and the link stays.
+TEST_F(DosTest, SaveThroughALinkInsideThePrefixReplacesItsFile)
+{
+    ASSERT_EQ(DosMakeDirectory("C:\\DATA"), DOS_OK);
+    WriteHost(driveC_ + "/DATA/REAL.MAC", "old");
+    ASSERT_EQ(::symlink((driveC_ + "/DATA/REAL.MAC").c_str(), (driveC_ + "/VELDRAM.MAC").c_str()), 0);
+    EXPECT_TRUE(DosWriteFileAtomic("C:\\VELDRAM.MAC", "new", 3));
+    EXPECT_EQ(ReadHost(driveC_ + "/DATA/REAL.MAC"), "new");
+    struct stat st;
+    ASSERT_EQ(::lstat((driveC_ + "/VELDRAM.MAC").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "v", "C:\\VELDRAM.MAC"));
+    EXPECT_EQ(ReadHost(driveC_ + "/DATA/REAL.MAC").rfind("new\r\n", 0), 0u);
+    EXPECT_NE(ReadHost(driveC_ + "/DATA/REAL.MAC").find("[s]\r\nk=v\r\n"), std::string::npos);
+}
+
+// Reads stop at their limit: an endless device is never read, and a huge regular file only
+// as far as the limit.
+TEST_F(DosTest, ReadsStopAtTheirLimit)
+{
+    ::alarm(10);
+    ASSERT_EQ(::symlink("/dev/zero", (driveC_ + "/WINDOWS/WIN.INI").c_str()), 0);
+    char value[32];
+    EXPECT_EQ(GetProfileString("VELDRAM", "Dir", "C:\\VELDRAM", value, sizeof value), 10);
+    EXPECT_STREQ(value, "C:\\VELDRAM");
+
+    const std::string huge = driveC_ + "/HUGE.INI";
+    WriteHost(huge, "[s]\r\nk=v\r\n");
+    ASSERT_EQ(::truncate(huge.c_str(), 1ll << 32), 0); // sparse: 4 GiB of zeros after the entry
+    GetPrivateProfileString("s", "k", "default", value, sizeof value, "C:\\HUGE.INI");
+    EXPECT_STREQ(value, "default");
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "w", "C:\\HUGE.INI"));
+
+    std::string bytes;
+    EXPECT_EQ(DosReadFile("C:\\HUGE.INI", &bytes, 5), DOS_ERROR_INVALID_DATA);
+    EXPECT_EQ(bytes, "[s]\r\n");
+    HFILE f = DosOpenText("C:\\HUGE.INI", 8);
+    char line[64];
+    ASSERT_NE(DosReadLine(f, line, sizeof line), nullptr);
+    EXPECT_STREQ(line, "[s]\n");
+    ASSERT_NE(DosReadLine(f, line, sizeof line), nullptr);
+    EXPECT_STREQ(line, "k=v"); // the limit ends the file inside the line
+    EXPECT_EQ(DosReadLine(f, line, sizeof line), nullptr);
+    _lclose(f);
+    ::alarm(0);
+}
+
+// The lock that orders saves of two calculators is held across processes.
+TEST_F(DosTest, DirectoryLockWaitsForTheOtherProcess)
+{
+    ::alarm(10);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int lock = DosLockDirectoryOf("C:\\VELDRAM.MAC");
+        [[maybe_unused]] ssize_t n = ::write(ready[1], "x", 1);
+        ::usleep(300000);
+        WriteHost(driveC_ + "/MARK", "child was here");
+        DosUnlockDirectory(lock);
+        ::_exit(lock >= 0 ? 0 : 1);
+    }
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    int lock = DosLockDirectoryOf("C:\\VELDRAM.MAC");
+    EXPECT_GE(lock, 0);
+    EXPECT_EQ(ReadHost(driveC_ + "/MARK"), "child was here");
+    DosUnlockDirectory(lock);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(status, 0);
+    ::alarm(0);
+}
+
+TEST_F(DosTest, InterruptedSavesAreRemovedAndNothingElse)
+{
+    for (const char* name : {".VELDRAM.MAC.aB3dE9", "VELDRAM.MAC", ".VELDRAM.MAC.aB3dE", ".VELDRAM.CFG.aB3dE9"})
+        WriteHost(driveC_ + "/" + name, "x");
+    ASSERT_EQ(::symlink("/dev/null", (driveC_ + "/.VELDRAM.MAC.link00").c_str()), 0);
+    EXPECT_EQ(DosRemoveInterruptedSaves("C:\\VELDRAM.MAC"), 1);
+    EXPECT_EQ(std::system(("test \"$(ls -A '" + driveC_ + "' | tr '\\n' ' ')\" = "
+                           "'.VELDRAM.CFG.aB3dE9 .VELDRAM.MAC.aB3dE .VELDRAM.MAC.link00 VELDRAM.MAC WINDOWS '")
+                              .c_str()),
+              0);
+}

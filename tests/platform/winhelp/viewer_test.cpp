@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +100,54 @@ TEST_F(ViewerTest, MissingAndMalformedFilesAreSaid)
     EXPECT_EQ(malformed.windowTitle(), "Windows Help");
     EXPECT_EQ(malformed.Message(),
               "TINY.HLP is not a valid help file: line 1: not a help file: the first line must be \"VELDRAM HELP 1\".");
+}
+
+// A FIFO, a directory or a link to an endless device as the help file is said to be unreadable
+// at once; a file over the size limit is said to be too large.
+TEST_F(ViewerTest, SpecialAndOversizedFilesAreSaidWithoutWaiting)
+{
+    ::alarm(10); // a FIFO that blocked the read would otherwise hold the test for good
+    const std::string fifo = dir_ + "/FIFO.HLP", directory = dir_ + "/DIR.HLP", zero = dir_ + "/ZERO.HLP";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    for (const std::string& path : {fifo, directory, zero}) {
+        HelpViewer viewer(QString::fromStdString(path), true, 0);
+        EXPECT_TRUE(viewer.Message().startsWith("Cannot open the help file ")) << path;
+    }
+    const std::string big = dir_ + "/BIG.HLP";
+    std::ofstream(big) << "VELDRAM HELP 1\n.topic 1 Big\n" << std::string(HELP_FILE_MAX_SIZE, 'x') << "\n";
+    HelpViewer viewer(QString::fromStdString(big), true, 0);
+    EXPECT_EQ(viewer.Message(), QString("BIG.HLP is not a valid help file: it is larger than %1 bytes.").arg(HELP_FILE_MAX_SIZE));
+    ::alarm(0);
+}
+
+// A paragraph far longer than a text block shows in blocks that end after a blank where the
+// text has one, and keeps every character and its link.
+TEST_F(ViewerTest, LongParagraphsShowInBoundedBlocks)
+{
+    std::string words;
+    while (words.size() < 5000)
+        words += "word ";
+    const std::string unbroken(5000, 'x');
+    std::ofstream(file_) << "VELDRAM HELP 1\n.topic 1 Long\nShort one.\n\n" << words << "\n\n[[1|" << unbroken << "]]\n";
+    HelpViewer viewer(Path(), false, 1);
+    const QString html = viewer.TopicHtml();
+    QStringList blocks = html.split("<p>");
+    blocks.removeFirst(); // the title
+    for (const QString& block : blocks) {
+        QString text = block;
+        text.remove(QRegularExpression("<[^>]*>"));
+        EXPECT_LE(text.size(), 2000);
+    }
+    EXPECT_TRUE(blocks.first().startsWith("Short one.</p>"));
+    QString all = html;
+    all.remove(QRegularExpression("<[^>]*>"));
+    EXPECT_EQ(all, "Long" + QString("Short one.") + QString::fromStdString(words.substr(0, words.size() - 1)) +
+                       QString::fromStdString(unbroken));
+    // The blocks of words end after a blank; every piece of the unbroken link keeps its target.
+    EXPECT_TRUE(html.contains("word </p><p>word"));
+    EXPECT_EQ(html.count("<a href=\"topic:1\">"), 3);
 }
 
 } // namespace
