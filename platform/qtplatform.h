@@ -137,6 +137,8 @@ struct QueueState {
     int quitCode = 0;
     int paintPending = 0;   // windows with an invalid area
     long long lastPump = 0; // steady clock, ns
+    std::uint64_t lastPumpTicks = 0; // the processor's time-stamp counter at that pass
+    std::uint64_t ticksWithinGap = 0; // counter ticks surely shorter than the gap; 0 until measured
     DWORD lastTime = 0;
 };
 QueueState& Queue();
