@@ -77,7 +77,6 @@ double PlayInWindow(const fs::path& prefix, std::string& failure)
             // The name's line in the list, near the dialog's top left corner.
             Xdo("mousemove --window " + dialog + " 40 22 click 1");
             Settle();
-            if (getenv("KEEP")) Output("import -window root /tmp/pb_dialog.png");
             const double before = CpuSeconds(pid);
             Xdo("key Return");
             // Done when the process has been idle for half a second.
@@ -138,7 +137,7 @@ void BM_PlaybackInWindowAgainstPlayer(benchmark::State& state)
         }
     }
     std::error_code ignored;
-    if (!getenv("KEEP")) fs::remove_all(prefix, ignored); else printf("%s\n", prefix.c_str());
+    fs::remove_all(prefix, ignored);
     if (!failure.empty()) {
         state.SkipWithError(failure.c_str());
         return;
