@@ -144,16 +144,16 @@ public:
         if (!hasPen) {
             // Without a pen the filled area is one pixel smaller to the right and below.
             if (hasBrush)
-                Fill(QRect(QPoint(l, t), QPoint(r - 2, b - 2)), ToQColor(brush->color));
+                Fill(QRect(QPoint(l, t), QPoint(r - 2, b - 2)), brush->color);
             return;
         }
         QRect whole(QPoint(l, t), QPoint(r - 1, b - 1));
-        QColor pc = ToQColor(pen->color);
         // Outline and inside in one colour: the rectangle is one fill.
         if (hasBrush && brush->color == pen->color) {
-            Fill(whole, pc);
+            Fill(whole, pen->color);
             return;
         }
+        QColor pc = ToQColor(pen->color);
         QPainter& p = Painter();
         int w = std::max(1, pen->width);
         if (hasBrush && r - l > 2 * w && b - t > 2 * w)
@@ -248,7 +248,7 @@ public:
         b = ResolveBrush(b);
         if (!b || b->style == BS_NULL)
             return;
-        Fill(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), ToQColor(b->color));
+        Fill(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), b->color);
     }
 
     SIZE MeasureText(const char* text, int count) override
@@ -331,22 +331,29 @@ private:
 
     // Fills a rectangle with one colour, unless it already is: a part of the image filled
     // with a colour stays known as solid until something else is drawn over it.
-    void Fill(const QRect& r, const QColor& color)
+    void Fill(const QRect& r, COLORREF color)
     {
-        QRect area = r.intersected(clip);
-        QRgb rgb = color.rgb();
+        // The look for a solid part is all a skipped fill costs: plain integers, no Qt calls.
+        const int left = std::max(r.left(), clip.left());
+        const int top = std::max(r.top(), clip.top());
+        const int right = std::min(r.right(), clip.right());
+        const int bottom = std::min(r.bottom(), clip.bottom());
         if (solid) {
-            for (int i = 0; i < solid->count; ++i)
-                if (solid->color[i] == rgb && solid->rect[i].contains(area))
+            for (int i = 0; i < solid->count; ++i) {
+                const QRect& known = solid->rect[i];
+                if (solid->color[i] == color && left >= known.left() && top >= known.top() && right <= known.right() &&
+                    bottom <= known.bottom())
                     return;
+            }
         }
-        Painter().fillRect(r, color);
+        const QRect area(QPoint(left, top), QPoint(right, bottom));
+        Painter().fillRect(r, ToQColor(color));
         Drawn(area);
         if (solid && !area.isEmpty()) {
             if (solid->count == SolidAreas::MAX)
                 Forget(0);
             solid->rect[solid->count] = area;
-            solid->color[solid->count] = rgb;
+            solid->color[solid->count] = color;
             ++solid->count;
         }
     }

@@ -49,7 +49,7 @@ struct ListItem {
 struct SolidAreas {
     static constexpr int MAX = 4;
     QRect rect[MAX];
-    QRgb color[MAX] = {};
+    COLORREF color[MAX] = {};
     int count = 0;
 };
 
