@@ -21,7 +21,7 @@ namespace {
 using namespace calculator_process;
 
 constexpr int PASSES = 200000;
-constexpr int ROUNDS = 3;
+constexpr int ROUNDS = 5;
 
 double OwnCpuSeconds()
 {
