@@ -1,11 +1,15 @@
 // DispatchKey throughput on what a person types: numbers with points and exponents,
 // operators, functions, parentheses and =, in the floating and integer modes, with no
 // drawing context. The allocation counter must stay at 0 per key once the engine has run.
+// Also the display's number texts against the C library's printf and strtold.
+#include "calc/engine/decimal.h"
 #include "calc/engine/engine.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -113,6 +117,41 @@ void BM_DispatchDecimal(benchmark::State& state) { Run(state, MODE_DECIMAL, Inte
 BENCHMARK(BM_DispatchScientific);
 BENCHMARK(BM_DispatchEngineering);
 BENCHMARK(BM_DispatchDecimal);
+
+// The display's number texts against the C library's, in the same run: the fixed form of
+// values as a calculation shows them and the reading of typed entries. The counters say how
+// many times faster ours are.
+void BM_NumberTextsAgainstCLibrary(benchmark::State& state)
+{
+    const long double values[] = {12.5L, 66.0L, 3.0L, -1.25L, 1024.0L, 0.5L, 6.02e23L / 9.81L, 1.0L / 7.0L, 2.718L,
+                                  144.0L, 0.000123L, 987654321.125L, -0.0L, 1e18L, 5.5e-5L, 42.0L};
+    const char* const entries[] = {"12.5", "3", "1.25", "1024.", "0.5", "9.81", "6.02", "144", "2.718", "0.000123",
+                                   "987654321.125", "7", "100", "30", "1.5", "42"};
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, library{};
+    char text[41];
+    long double sum = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int d = 0; d < 10; ++d)
+            for (long double x : values)
+                benchmark::DoNotOptimize(FormatFixed(text, sizeof text, x, d));
+        for (const char* e : entries)
+            sum += ParseDecimal(e);
+        auto t1 = Clock::now();
+        for (int d = 0; d < 10; ++d)
+            for (long double x : values)
+                benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%-*.*Lf", FIXED_FIELD_WIDTH, d, x));
+        for (const char* e : entries)
+            sum += std::strtold(e, nullptr);
+        auto t2 = Clock::now();
+        ours += t1 - t0;
+        library += t2 - t1;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["times_faster"] = std::chrono::duration<double>(library) / std::chrono::duration<double>(ours);
+}
+BENCHMARK(BM_NumberTextsAgainstCLibrary);
 
 } // namespace
 

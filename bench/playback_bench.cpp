@@ -1,16 +1,13 @@
-// Macro playback speed: a loop of "+ 1 =" and a test of the value against register 00 that
-// jumps back to step 1, so four steps a pass, until the value reaches the register. Painting
-// is off during a run, as it always is; every step includes the player's look at the queue.
+// Macro playback speed on the counting loop of loop_macro.h. Painting is off during a run, as
+// it always is; every step includes the player's look at the queue.
 //
 // BM_PlaybackCore looks through a look that finds nothing (the player's own cost with the
 // engine); BM_PlaybackWithQueue, built with the platform's windows, installs the calculator's
 // own macro calls and looks with PeekMessage on a real (offscreen) main window.
-#include "calc/engine/engine.h"
-#include "calc/engine/hooks.h"
+#include "loop_macro.h"
+
 #include "calc/macros/macro_shell.h"
-#include "calc/macros/macro_store.h"
 #include "calc/macros/player.h"
-#include "calc/macros/recorder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,28 +24,14 @@
 namespace {
 
 constexpr int PASSES = 250000; // a million steps a playback
-constexpr int STEPS_PER_PASS = 4;
-
-void MakeLoopMacro()
-{
-    ResetEngine();
-    ClearMacros();
-    Hooks().recordKey = RecordKey;
-    Engine().registers[0] = PASSES;
-    std::vector<std::uint8_t> steps{'+', '1', KEY_ENTER, KEY_TEST, COND_LESS, '0', '0', '0', '0', '1'};
-    auto macro = CreateMacro();
-    SetMacroName(*macro, "count");
-    LoadMacroSteps(*macro, steps.data(), int(steps.size()));
-    Macros().slots[0] = std::move(macro);
-}
 
 void RunLoop(benchmark::State& state)
 {
     long steps = 0;
     for (auto _ : state) {
         Engine().displayValue = 0;
-        StartPlayback("count");
-        steps += long(PASSES) * STEPS_PER_PASS;
+        StartPlayback(LOOP_MACRO_NAME);
+        steps += long(PASSES) * LOOP_STEPS_PER_PASS;
         if (Engine().displayValue != PASSES)
             state.SkipWithError("the loop did not count to its end");
     }
@@ -57,7 +40,7 @@ void RunLoop(benchmark::State& state)
 
 void BM_PlaybackCore(benchmark::State& state)
 {
-    MakeLoopMacro();
+    MakeLoopMacro(PASSES);
     Shell() = MacroShell{};
     Shell().stopRequested = [] { return 0; };
     RunLoop(state);
@@ -84,7 +67,7 @@ void BM_PlaybackWithQueue(benchmark::State& state)
 {
     static HWND window = MakeMainWindow();
     App().mainWindow = window;
-    MakeLoopMacro();
+    MakeLoopMacro(PASSES);
     Shell() = MacroShell{};
     InstallMacroHooks();
     RunLoop(state);
@@ -92,7 +75,7 @@ void BM_PlaybackWithQueue(benchmark::State& state)
     // Escape posted before a run stops it at its first look: no step runs.
     Engine().displayValue = 0;
     PostMessage(window, WM_CHAR, 27, 0);
-    StartPlayback("count");
+    StartPlayback(LOOP_MACRO_NAME);
     if (Engine().displayValue != 0)
         state.SkipWithError("a posted Escape did not stop the run before its first step");
 }
@@ -104,7 +87,7 @@ void BM_PlaybackWithPendingPaint(benchmark::State& state)
 {
     static HWND window = MakeMainWindow();
     App().mainWindow = window;
-    MakeLoopMacro();
+    MakeLoopMacro(PASSES);
     Shell() = MacroShell{};
     InstallMacroHooks();
     InvalidateRect(window, nullptr, TRUE);

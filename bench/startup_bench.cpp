@@ -1,52 +1,24 @@
 // Cold start of the calculator as a whole process under X: from starting the program to its
 // main window being viewable on the display, and the resident memory it then holds. Needs DISPLAY
 // (an Xvfb server will do); the program runs with QT_QPA_PLATFORM=xcb on a prefix of its own.
+#include "calculator_process.h"
+
 #include <benchmark/benchmark.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
+#include <algorithm>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, got);
-        pclose(pipe);
-    }
-    return out;
-}
+using namespace calculator_process;
 
 const fs::path& Prefix()
 {
     static const fs::path prefix = [] {
-        const fs::path p = fs::temp_directory_path() / ("veldram-bench-" + std::to_string(getpid()));
-        const std::string layout = "VELDRAM_PREFIX='" + p.string() + "' '" VELDRAM_SOURCE_DIR
-                                   "/scripts/layout-prefix.sh' '" VELDRAM_BINARY_DIR "' >/dev/null";
-        if (std::system(layout.c_str()) != 0)
-            return fs::path();
+        fs::path p = LayOutPrefix("");
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(Prefix(), ignored);
@@ -54,40 +26,6 @@ const fs::path& Prefix()
         return p;
     }();
     return prefix;
-}
-
-pid_t Launch()
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("VELDRAM_PREFIX=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
-            env.push_back(entry);
-    }
-    env.push_back("VELDRAM_PREFIX=" + Prefix().string());
-    env.push_back("QT_QPA_PLATFORM=xcb");
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = VELDRAM_EXE;
-    char* argv[] = {exe.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-        return -1;
-    return pid;
-}
-
-// Resident memory of a process in kilobytes (VmRSS), 0 when unreadable.
-long ResidentKilobytes(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    }
-    return 0;
 }
 
 // Whether a viewable top-level window titled "Veldram 1.3" of process pid is on the display.
@@ -117,7 +55,7 @@ bool CalculatorWindowShown(Display* display, pid_t pid)
             XFree(value);
         char* name = nullptr;
         if (ours && XFetchName(display, children[i], &name) && name) {
-            found = std::string(name) == "Veldram 1.3";
+            found = std::string(name) == CAPTION;
             XFree(name);
         }
     }
@@ -126,66 +64,71 @@ bool CalculatorWindowShown(Display* display, pid_t pid)
     return found;
 }
 
-void Stop(pid_t pid)
+struct Start {
+    bool shown = false;
+    double seconds = 0;
+    long residentKb = 0;
+};
+
+// Starts a program, waits for its window and measures the time to it and the memory held
+// once the program is idle; then stops it.
+Start StartOnce(Display* display, const std::string& program, const fs::path& prefix)
 {
-    kill(pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 250; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Start result;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = Launch(program, prefix);
+    if (pid < 0)
+        return result;
+    while (!result.shown && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        result.shown = CalculatorWindowShown(display, pid);
+        if (!result.shown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The window a person would find: xdotool sees it too.
+    if (result.shown)
+        result.shown = !Output("timeout 10 xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) +
+                               " --name '^" + CAPTION + "$' 2>/dev/null")
+                            .empty();
+    // Then wait until the started process is idle: its resident memory is that of a
+    // program ready for input.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    result.residentKb = ResidentKilobytes(pid);
+    Stop(pid);
+    return result;
+}
+
+Display* OpenDisplay(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("DISPLAY is not set: run under an X server (Xvfb)");
+        return nullptr;
+    }
+    if (Prefix().empty()) {
+        state.SkipWithError("the prefix could not be laid out: build veldram first");
+        return nullptr;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        state.SkipWithError("the X display cannot be opened");
+    return display;
 }
 
 void BM_ColdStartToWindow(benchmark::State& state)
 {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("DISPLAY is not set: run under an X server (Xvfb)");
+    Display* display = OpenDisplay(state);
+    if (!display)
         return;
-    }
-    if (Prefix().empty()) {
-        state.SkipWithError("the prefix could not be laid out: build veldram first");
-        return;
-    }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        state.SkipWithError("the X display cannot be opened");
-        return;
-    }
     long residentKb = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = Launch();
-        if (pid < 0) {
-            state.SkipWithError("veldram could not be started");
-            return;
-        }
-        bool shown = false;
-        while (!shown && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
-            shown = CalculatorWindowShown(display, pid);
-            if (!shown)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        const auto end = std::chrono::steady_clock::now();
-        // The window a person would find: xdotool sees it too.
-        if (shown)
-            shown = !Output("timeout 10 xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) +
-                            " --name '^Veldram 1.3$' 2>/dev/null")
-                         .empty();
-        if (!shown) {
-            Stop(pid);
+        const Start s = StartOnce(display, VELDRAM_EXE, Prefix());
+        if (!s.shown) {
             XCloseDisplay(display);
             state.SkipWithError("the window did not appear");
             return;
         }
-        // Then wait until the started process is idle: its resident memory is that of a
-        // calculator ready for input.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        residentKb = ResidentKilobytes(pid);
-        Stop(pid);
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        residentKb = s.residentKb;
+        state.SetIterationTime(s.seconds);
     }
     XCloseDisplay(display);
     state.counters["resident_MB"] = double(residentKb) / 1024.0;
@@ -193,6 +136,56 @@ void BM_ColdStartToWindow(benchmark::State& state)
 
 BENCHMARK(BM_ColdStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)
     ->ReportAggregatesOnly(true);
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The calculator against the plain Qt program, started in turn, so that both meet the same
+// load; the ratios of the medians are the figures. With freshPrefix every start of the
+// calculator is the first one of a newly laid-out prefix (which makes its drive map and
+// chooses its default printer).
+void StartAgainstBaseline(benchmark::State& state, bool freshPrefix)
+{
+    Display* display = OpenDisplay(state);
+    if (!display)
+        return;
+    constexpr int ROUNDS = 15;
+    std::vector<double> times[2];
+    std::vector<double> memory[2];
+    for (auto _ : state) {
+        for (int round = 0; round < ROUNDS; ++round) {
+            const fs::path prefix = freshPrefix ? LayOutPrefix("-fresh") : Prefix();
+            const Start calculator = StartOnce(display, VELDRAM_EXE, prefix);
+            const Start baseline = StartOnce(display, BASELINE_EXE, Prefix());
+            if (freshPrefix) {
+                std::error_code ignored;
+                fs::remove_all(prefix, ignored);
+            }
+            if (!calculator.shown || !baseline.shown) {
+                XCloseDisplay(display);
+                state.SkipWithError("a window did not appear");
+                return;
+            }
+            times[0].push_back(calculator.seconds);
+            times[1].push_back(baseline.seconds);
+            memory[0].push_back(double(calculator.residentKb));
+            memory[1].push_back(double(baseline.residentKb));
+        }
+    }
+    XCloseDisplay(display);
+    state.counters["calculator_ms"] = Median(times[0]) * 1000;
+    state.counters["baseline_ms"] = Median(times[1]) * 1000;
+    state.counters["start_ratio"] = Median(times[0]) / Median(times[1]);
+    state.counters["calculator_MB"] = Median(memory[0]) / 1024;
+    state.counters["baseline_MB"] = Median(memory[1]) / 1024;
+    state.counters["memory_ratio"] = Median(memory[0]) / Median(memory[1]);
+}
+
+BENCHMARK_CAPTURE(StartAgainstBaseline, laid_out_prefix, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StartAgainstBaseline, fresh_prefix, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

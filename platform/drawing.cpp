@@ -139,34 +139,37 @@ public:
             std::swap(l, r);
         if (b < t)
             std::swap(t, b);
-        QPainter p(image);
-        Prepare(p);
         bool hasPen = pen && pen->style != PS_NULL;
         bool hasBrush = brush && brush->style != BS_NULL;
         if (!hasPen) {
             // Without a pen the filled area is one pixel smaller to the right and below.
             if (hasBrush)
-                p.fillRect(QRect(QPoint(l, t), QPoint(r - 2, b - 2)), ToQColor(brush->color));
-            Touched(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
+                Fill(QRect(QPoint(l, t), QPoint(r - 2, b - 2)), brush->color);
             return;
         }
-        int w = std::max(1, pen->width);
+        QRect whole(QPoint(l, t), QPoint(r - 1, b - 1));
+        // Outline and inside in one colour: the rectangle is one fill.
+        if (hasBrush && brush->color == pen->color) {
+            Fill(whole, pen->color);
+            return;
+        }
         QColor pc = ToQColor(pen->color);
+        QPainter& p = Painter();
+        int w = std::max(1, pen->width);
         if (hasBrush && r - l > 2 * w && b - t > 2 * w)
             p.fillRect(QRect(QPoint(l + w, t + w), QPoint(r - 1 - w, b - 1 - w)), ToQColor(brush->color));
         p.fillRect(QRect(QPoint(l, t), QPoint(r - 1, std::min(b - 1, t + w - 1))), pc);
         p.fillRect(QRect(QPoint(l, std::max(t, b - w)), QPoint(r - 1, b - 1)), pc);
         p.fillRect(QRect(QPoint(l, t), QPoint(std::min(r - 1, l + w - 1), b - 1)), pc);
         p.fillRect(QRect(QPoint(std::max(l, r - w), t), QPoint(r - 1, b - 1)), pc);
-        Touched(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
+        Drawn(whole);
     }
 
     void DrawLine(POINT from, POINT to) override
     {
         if (!pen || pen->style == PS_NULL)
             return;
-        QPainter p(image);
-        Prepare(p);
+        QPainter& p = Painter();
         QColor c = ToQColor(pen->color);
         int w = std::max(1, pen->width);
         // Bresenham, stopping before the end point as Windows does.
@@ -186,8 +189,8 @@ public:
                 y += sy;
             }
         }
-        Touched(QRect(QPoint(std::min(from.x, to.x) - w, std::min(from.y, to.y) - w),
-                      QPoint(std::max(from.x, to.x) + w, std::max(from.y, to.y) + w)));
+        Drawn(QRect(QPoint(std::min(from.x, to.x) - w, std::min(from.y, to.y) - w),
+                    QPoint(std::max(from.x, to.x) + w, std::max(from.y, to.y) + w)));
     }
 
     void DrawText(int x, int y, const char* text, int count, UINT options, const RECT* rect) override
@@ -217,10 +220,10 @@ public:
             else if (h == TA_RIGHT)
                 position.x = x;
         }
-        QPainter p(image);
-        Prepare(p);
+        QPainter& p = Painter();
         QRect r = rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)) : QRect();
-        if (rect && (options & ETO_CLIPPED))
+        bool clipped = rect && (options & ETO_CLIPPED);
+        if (clipped)
             p.setClipRect(r.intersected(clip));
         if (rect && (options & ETO_OPAQUE)) {
             p.fillRect(r, ToQColor(bkColor));
@@ -232,7 +235,12 @@ public:
         p.setFont(rf.font);
         p.setPen(ToQColor(textColor));
         p.drawText(QPoint(x, y + rf.tm.tmAscent), s);
+        if (clipped)
+            p.setClipRect(clip);
         Touched(cell);
+        // Glyphs may reach past their cells: no part of the image is known to be solid now.
+        if (solid)
+            solid->count = 0;
     }
 
     void FillRectangle(const RECT& r, HBRUSH b) override
@@ -240,11 +248,7 @@ public:
         b = ResolveBrush(b);
         if (!b || b->style == BS_NULL)
             return;
-        QPainter p(image);
-        Prepare(p);
-        QRect q(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-        p.fillRect(q, ToQColor(b->color));
-        Touched(q);
+        Fill(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), b->color);
     }
 
     SIZE MeasureText(const char* text, int count) override
@@ -272,31 +276,111 @@ public:
 
     void DrawImage(int x, int y, const QImage& img)
     {
-        QPainter p(image);
-        Prepare(p);
-        p.drawImage(x, y, img);
-        Touched(QRect(QPoint(x, y), img.size()));
+        Painter().drawImage(x, y, img);
+        Drawn(QRect(QPoint(x, y), img.size()));
     }
 
+    // Ends the batch: the painter is closed and the drawn part of the window updated.
     void Finish()
     {
+        EndPainter();
         WindowRec* w = Find(window);
         if (w && w->widget && !dirty.isEmpty() && image == &w->image)
             w->widget->update(dirty);
     }
 
+    ~QtDC() override { EndPainter(); }
+
+    void EndPainter()
+    {
+        if (painter.isActive())
+            painter.end();
+        if (OpenPainter() == this)
+            OpenPainter() = nullptr;
+    }
+
+    // The context whose painter is open. A paint device takes one painter at a time, and a
+    // window's image may have two contexts (the engine's and a repaint's).
+    static QtDC*& OpenPainter()
+    {
+        static QtDC* open = nullptr;
+        return open;
+    }
+
     HWND window;
     QImage* image;
     QImage scratch;
+    SolidAreas* solid = nullptr; // of the window's image; none for a scratch surface
 
 private:
-    void Prepare(QPainter& p)
+    // One painter serves every call of the context, opened at the first that draws: a
+    // painter's set-up and teardown cost more than the few fills of a typical call.
+    QPainter& Painter()
     {
-        p.setClipRect(clip);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
+        if (!painter.isActive()) {
+            if (QtDC* other = OpenPainter())
+                other->EndPainter();
+            painter.begin(image);
+            painter.setClipRect(clip);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setRenderHint(QPainter::TextAntialiasing, false);
+            OpenPainter() = this;
+        }
+        return painter;
     }
+
+    // Fills a rectangle with one colour, unless it already is: a part of the image filled
+    // with a colour stays known as solid until something else is drawn over it.
+    void Fill(const QRect& r, COLORREF color)
+    {
+        // The look for a solid part is all a skipped fill costs: plain integers, no Qt calls.
+        const int left = std::max(r.left(), clip.left());
+        const int top = std::max(r.top(), clip.top());
+        const int right = std::min(r.right(), clip.right());
+        const int bottom = std::min(r.bottom(), clip.bottom());
+        if (solid) {
+            for (int i = 0; i < solid->count; ++i) {
+                const QRect& known = solid->rect[i];
+                if (solid->color[i] == color && left >= known.left() && top >= known.top() && right <= known.right() &&
+                    bottom <= known.bottom())
+                    return;
+            }
+        }
+        const QRect area(QPoint(left, top), QPoint(right, bottom));
+        Painter().fillRect(r, ToQColor(color));
+        Drawn(area);
+        if (solid && !area.isEmpty()) {
+            if (solid->count == SolidAreas::MAX)
+                Forget(0);
+            solid->rect[solid->count] = area;
+            solid->color[solid->count] = color;
+            ++solid->count;
+        }
+    }
+
+    // Marks a part of the image as changed: to be updated on the screen, and no longer solid.
+    void Drawn(const QRect& r)
+    {
+        Touched(r);
+        if (solid) {
+            for (int i = solid->count - 1; i >= 0; --i)
+                if (solid->rect[i].intersects(r))
+                    Forget(i);
+        }
+    }
+
+    void Forget(int i)
+    {
+        for (int j = i + 1; j < solid->count; ++j) {
+            solid->rect[j - 1] = solid->rect[j];
+            solid->color[j - 1] = solid->color[j];
+        }
+        --solid->count;
+    }
+
     void Touched(const QRect& r) { dirty |= r.intersected(clip); }
+
+    QPainter painter;
 
     QRect clip;
     QRect dirty;
@@ -378,6 +462,7 @@ HDC MakeWindowDC(WindowRec* w, const RECT* clipRect)
         if (clipRect)
             clip &= QRect(QPoint(clipRect->left, clipRect->top), QPoint(clipRect->right - 1, clipRect->bottom - 1));
         dc = new QtDC(w, &w->image, clip);
+        dc->solid = &w->solidAreas;
     } else {
         // Native controls and the screen: a scratch surface that only measures truly.
         QSize size = w ? QSize(std::max(1, ClientWidth(*w)), std::max(1, ClientHeight(*w))) : QSize(1, 1);
@@ -390,6 +475,12 @@ HDC MakeWindowDC(WindowRec* w, const RECT* clipRect)
     if (w && w->native && w->font)
         dc->font = w->font;
     return dc;
+}
+
+void EndPainting(const QImage& image)
+{
+    if (QtDC* open = QtDC::OpenPainter(); open && open->image == &image)
+        open->EndPainter();
 }
 
 void FreeWindowDC(HDC dc)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Owns one context's document state: the abort procedure, whether a document is open, and
@@ -54,6 +55,10 @@ std::optional<std::string> PortFile(const char* port, const char* extension);
 // else veldram.pdf in the first of the host directories `places` that exists and has a DOS
 // path short enough, else VELDRAM.PDF in the Windows directory.
 std::string ChooseDefaultPrinterDevice(const std::string& queue, const std::vector<std::string>& places);
+
+// The queue that the last "Default" line of a CUPS lpoptions file names (its instance cut
+// off), "" for none.
+std::string LpoptionsDefaultQueue(std::string_view text);
 
 std::unique_ptr<PrinterDC> MakeTtyPrinter(const char* device, const char* port);
 std::unique_ptr<PrinterDC> MakePdfPrinter(const char* device, const char* port);

@@ -6,11 +6,12 @@
 #include "platform/winuser.h"
 
 #include <QDir>
-#include <QPrinterInfo>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 #include <strings.h>
 #include <vector>
@@ -221,10 +222,59 @@ std::string ChooseDefaultPrinterDevice(const std::string& queue, const std::vect
     return std::string("PDF,PDF,") + windows + "\\VELDRAM.PDF";
 }
 
+std::string LpoptionsDefaultQueue(std::string_view text)
+{
+    std::string queue;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos || line.size() - start < 8 ||
+            strncasecmp(line.data() + start, "Default", 7) != 0 || (line[start + 7] != ' ' && line[start + 7] != '\t'))
+            continue;
+        line.remove_prefix(start + 8);
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        // The name ends at white space or at the "/" of an instance.
+        queue = std::string(line.substr(0, std::min(line.find_first_of(" \t\r/"), line.size())));
+    }
+    return queue;
+}
+
+namespace {
+
+std::string FileText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(1 << 20).toStdString();
+}
+
+// The queue CUPS prints to by default, as its client configuration names it: LPDEST or
+// PRINTER, else the user's lpoptions, else the system's. Qt's print support would also ask
+// the print server; loading it and asking cost a new prefix's first start about a third.
+std::string CupsDefaultQueue()
+{
+    for (const char* variable : {"LPDEST", "PRINTER"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return value;
+    }
+    for (const QString& path : {QDir::homePath() + QStringLiteral("/.cups/lpoptions"), QStringLiteral("/etc/cups/lpoptions")}) {
+        std::string queue = LpoptionsDefaultQueue(FileText(path));
+        if (!queue.empty())
+            return queue;
+    }
+    return {};
+}
+
+} // namespace
+
 std::string DefaultPrinterDevice()
 {
     // Where the user keeps documents, else the home directory, else the Windows directory.
-    return ChooseDefaultPrinterDevice(QPrinterInfo::defaultPrinterName().toStdString(),
+    return ChooseDefaultPrinterDevice(CupsDefaultQueue(),
                                       {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString(),
                                        QDir::homePath().toStdString()});
 }

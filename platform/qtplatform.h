@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <deque>
@@ -42,6 +43,16 @@ struct ListItem {
     LPARAM data = 0;
 };
 
+// Parts of a backing image filled with one colour and not drawn over since, so that
+// filling them again with that colour can be skipped: the calculator clears its display on
+// every key, mostly where nothing has been drawn since the last clear.
+struct SolidAreas {
+    static constexpr int MAX = 4;
+    QRect rect[MAX];
+    COLORREF color[MAX] = {};
+    int count = 0;
+};
+
 struct WindowRec {
     HWND hwnd = nullptr;
     ClassRec* cls = nullptr;
@@ -68,6 +79,7 @@ struct WindowRec {
     QMenuBar* menuBar = nullptr;
     bool native = false;  // a Qt control that paints itself
     QImage image;         // the backing image of the client area (painting widgets)
+    SolidAreas solidAreas; // parts of the image known to be one colour (drawing.cpp)
 
     bool invalid = false;
     bool erase = false;
@@ -126,6 +138,8 @@ struct QueueState {
     int paintPending = 0;   // windows with an invalid area
     long long lastPump = 0; // steady clock, ns
     int pumping = 0;        // depth of Qt event processing under way (PumpQt, GetMessage's wait)
+    std::uint64_t lastPumpTicks = 0; // the processor's time-stamp counter at that pass
+    std::uint64_t ticksWithinGap = 0; // counter ticks surely shorter than the gap; 0 until measured
     DWORD lastTime = 0;
 };
 QueueState& Queue();
@@ -208,6 +222,8 @@ std::string QtToAnsi(const QString& text);
 // the screen); the window is updated on the screen when the context is released.
 HDC MakeWindowDC(WindowRec* w, const RECT* clip);
 void FreeWindowDC(HDC dc);
+// Ends a context's painter open on the image: before the image is shown, resized or freed.
+void EndPainting(const QImage& image);
 QColor ToQColor(COLORREF c);
 void DrawShade(HWND hwnd, HDC dc);
 QImage IconImage(HICON icon);

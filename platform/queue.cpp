@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 
 namespace plat {
 
@@ -32,6 +36,34 @@ long long NowNs()
 
 DWORD NowMs() { return DWORD(NowNs() / 1000000); }
 
+// The processor's time-stamp counter where there is one; elsewhere 0, which leaves every
+// empty look to the clock.
+std::uint64_t Ticks()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __rdtsc();
+#else
+    return 0;
+#endif
+}
+
+// Qt's event processing runs at most once in this many nanoseconds from PeekMessage.
+constexpr long long PUMP_GAP_NS = 1000000;
+
+// Notes a pass of Qt's event processing. Two passes at least a gap apart also tell how many
+// ticks of the processor's time-stamp counter surely pass in less than a gap (nine tenths of
+// the measured rate): reading the counter costs a fraction of reading the clock.
+void NotePump(QueueState& q)
+{
+    long long now = NowNs();
+    std::uint64_t ticks = Ticks();
+    long long elapsed = now - q.lastPump;
+    if (q.lastPump != 0 && elapsed >= PUMP_GAP_NS && ticks > q.lastPumpTicks)
+        q.ticksWithinGap = std::uint64_t(double(ticks - q.lastPumpTicks) * double(PUMP_GAP_NS) / double(elapsed) * 0.9);
+    q.lastPump = now;
+    q.lastPumpTicks = ticks;
+}
+
 bool Matches(const MSG& m, HWND hwnd, UINT first, UINT last)
 {
     if (hwnd && m.hwnd != hwnd)
@@ -49,9 +81,13 @@ bool FindPaint(MSG* msg, HWND hwnd, UINT first, UINT last)
         return false;
     if (!(first == 0 && last == 0) && !(WM_PAINT >= first && WM_PAINT <= last))
         return false;
-    for (HWND h : WindowOrder()) {
+    // A look for one window's messages asks that window alone (the macro player looks for
+    // the main window's between steps, while it waits to be painted).
+    const HWND single[1] = {hwnd};
+    const std::span<const HWND> candidates = hwnd ? std::span<const HWND>(single) : std::span<const HWND>(WindowOrder());
+    for (HWND h : candidates) {
         WindowRec* w = Find(h);
-        if (!w || !w->invalid || (hwnd && h != hwnd))
+        if (!w || !w->invalid)
             continue;
         // Windows paints a window only when nothing else is queued for it.
         bool busy = false;
@@ -65,7 +101,9 @@ bool FindPaint(MSG* msg, HWND hwnd, UINT first, UINT last)
         *msg = MSG{};
         msg->hwnd = h;
         msg->message = WM_PAINT;
-        msg->time = NowMs();
+        // A paint is made up on each look, and the player looks ten million times a second:
+        // it carries the time the queue last heard from Qt rather than a reading of the clock.
+        msg->time = DWORD(q.lastPump / 1000000);
         return true;
     }
     return false;
@@ -100,7 +138,7 @@ bool Take(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove)
 
 void PumpQt()
 {
-    Queue().lastPump = NowNs();
+    NotePump(Queue());
     if (!QCoreApplication::instance())
         return;
     ++Queue().pumping;
@@ -301,7 +339,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last)
         ++Queue().pumping;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         --Queue().pumping;
-        Queue().lastPump = NowNs();
+        NotePump(Queue());
     }
 }
 
@@ -315,9 +353,11 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags)
     if (Take(msg, hwnd, first, last, remove))
         return TRUE;
     // An empty look stays cheap: Qt's event processing costs microseconds, so it runs only
-    // when a millisecond has passed since the last pass.
-    long long now = NowNs();
-    if (now - q.lastPump < 1000000)
+    // when a millisecond has passed since the last pass. The macro player looks between
+    // steps of a tenth of a microsecond, so the counter answers most looks before the clock.
+    if (q.ticksWithinGap != 0 && Ticks() - q.lastPumpTicks < q.ticksWithinGap)
+        return FALSE;
+    if (NowNs() - q.lastPump < PUMP_GAP_NS)
         return FALSE;
     PumpQt();
     return Take(msg, hwnd, first, last, remove) ? TRUE : FALSE;

@@ -85,8 +85,10 @@ protected:
     {
         WindowRec* w = Find(hwnd);
         QPainter p(this);
-        if (w && !w->image.isNull())
+        if (w && !w->image.isNull()) {
+            EndPainting(w->image);
             p.drawImage(e->rect(), w->image, e->rect());
+        }
     }
     void mousePressEvent(QMouseEvent* e) override { Mouse(e, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN); }
     void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e, e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP); }
@@ -291,6 +293,8 @@ void RemoveFromTable(HWND h)
 {
     WindowTable& t = Table();
     t.order.erase(std::remove(t.order.begin(), t.order.end(), h), t.order.end());
+    if (WindowRec* w = t.records[HandleValue(h)].get())
+        EndPainting(w->image);
     t.records[HandleValue(h)].reset();
     if (t.focus == h)
         t.focus = nullptr;
@@ -351,6 +355,8 @@ void SyncImage(WindowRec& w)
     QSize size(std::max(1, ClientWidth(w)), std::max(1, ClientHeight(w)));
     if (w.image.size() == size)
         return;
+    EndPainting(w.image);
+    w.solidAreas = {}; // the new image is the old one over the background
     QImage img(size, QImage::Format_RGB32);
     HBRUSH background = ResolveBrush(w.cls ? w.cls->wc.hbrBackground : nullptr);
     img.fill(background ? ToQColor(background->color) : QColor(Qt::white));

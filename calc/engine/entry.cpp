@@ -1,9 +1,7 @@
 // Number entry: the typed text, the exponent being typed, and the value they stand for.
-#include "calc/engine/c_numeric.h"
+#include "calc/engine/decimal.h"
 #include "calc/engine/internal.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -15,17 +13,7 @@ constexpr Real MAX_INTEGER_PATTERN = 65535;
 int DigitValue(KeyCode key) { return key <= '9' ? key - '0' : key - 'A' + 10; }
 
 // The number at the start of [begin, end), 0 when there is none.
-Real ReadDecimal(const char* begin, const char* end)
-{
-    char buffer[DISPLAY_TEXT_SIZE];
-    std::size_t n = std::size_t(end - begin);
-    if (n >= sizeof buffer)
-        n = sizeof buffer - 1;
-    std::memcpy(buffer, begin, n);
-    buffer[n] = '\0';
-    CNumericScope c;
-    return std::strtold(buffer, nullptr);
-}
+Real ReadDecimal(const char* begin, const char* end) { return ParseDecimal({begin, std::size_t(end - begin)}); }
 
 // Degrees, minutes and seconds between their marks; a missing mark ends the reading there.
 Real ReadDms(const char* text)

@@ -1,7 +1,8 @@
 // Number display formatting: the one way a finished value reaches the display.
-#include "calc/engine/c_numeric.h"
+#include "calc/engine/decimal.h"
 #include "calc/engine/internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +14,6 @@ constexpr Real SCIENTIFIC_LARGE = 1e18L;
 constexpr Real SCIENTIFIC_SMALL = 0.00001L;
 constexpr int MAX_DECIMAL_EXPONENT = 99;
 constexpr Real LOG10_2 = 0.301029995663981195213738894724493027L;
-
-const char FIXED_TEMPLATE[] = "%%-19.%dLf";
-const char EXPONENT_TEMPLATE[] = "%%-19.%dLfe%%d";
 
 // D°M'S" with D truncated (the only signed part), minutes and seconds truncated.
 void FormatDms(Real x, char (&text)[FORMAT_TEXT_SIZE])
@@ -31,18 +29,12 @@ void FormatDms(Real x, char (&text)[FORMAT_TEXT_SIZE])
 // Prints x by the floating mode's rules; exponentForm tells which template is used.
 void FormatFloating(Real x, bool exponentForm, char (&text)[FORMAT_TEXT_SIZE])
 {
-    const EngineState& e = Engine();
-    char format[FORMAT_TEMPLATE_SIZE];
-    // The FIX key sets 0 to 9; the template's buffer has room for one digit.
-    int decimals = e.fixDecimals > 9 ? 9 : e.fixDecimals;
-    CNumericScope c;
+    const int decimals = Engine().fixDecimals; // the FIX key sets 0 to 9; the formatter keeps to them
     if (exponentForm) {
-        std::snprintf(format, sizeof format, EXPONENT_TEMPLATE, decimals);
         NormalizedReal n = NormalizeMantissa(x);
-        std::snprintf(text, sizeof text, format, n.mantissa, int(n.exponent));
+        FormatFixedWithExponent(text, sizeof text, n.mantissa, decimals, n.exponent);
     } else {
-        std::snprintf(format, sizeof format, FIXED_TEMPLATE, decimals);
-        std::snprintf(text, sizeof text, format, x);
+        FormatFixed(text, sizeof text, x, decimals);
     }
 }
 
@@ -142,7 +134,10 @@ void ShowValue(Real x)
         }
     }
 
-    std::snprintf(e.displayText, sizeof e.displayText, "%s", text);
+    // The display keeps what fits of the text, as a bounded copy would.
+    const std::size_t length = std::min(std::strlen(text), sizeof e.displayText - 1);
+    std::memcpy(e.displayText, text, length);
+    e.displayText[length] = '\0';
     ClearDisplay();
     if (e.paintingEnabled)
         DrawValueText(false);

@@ -42,9 +42,8 @@ Real ParseEntry();
 // 10^k as the math library computes it.
 Real PowerOfTen(int k);
 
-// Scratch sizes of the formatter: the printed text and the built format string.
+// Scratch size of the formatter's printed text.
 inline constexpr int FORMAT_TEXT_SIZE = 41;
-inline constexpr int FORMAT_TEMPLATE_SIZE = 12;
 
 // The degree mark of the degrees-minutes-seconds form: the OEM character set's degree sign.
 inline constexpr char DEGREE_MARK = '\xF8';

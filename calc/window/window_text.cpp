@@ -1,5 +1,6 @@
 #include "calc/window/window_text.h"
 
+#include "calc/engine/decimal.h"
 #include "calc/engine/engine.h"
 
 #include <cmath>
@@ -78,17 +79,14 @@ std::string FormatCopyText(long double x, std::uint8_t mode, int decimals)
     case MODE_DECIMAL: text = IntegerCopyText(x, 10); break;
     case MODE_HEX: text = IntegerCopyText(x, 16); break;
     default: {
-        char format[16];
         char buffer[128];
         const bool fixed = mode == MODE_SCIENTIFIC && x >= -1e18L && x <= 1e18L &&
                            (x <= -1e-5L || x >= 1e-5L || x == 0);
         if (fixed) {
-            std::snprintf(format, sizeof format, "%%-19.%dLf", decimals);
-            std::snprintf(buffer, sizeof buffer, format, x);
+            FormatFixed(buffer, sizeof buffer, x, decimals);
         } else {
             const NormalizedReal split = NormalizeMantissa(x);
-            std::snprintf(format, sizeof format, "%%-19.%dLfe%%d", decimals);
-            std::snprintf(buffer, sizeof buffer, format, split.mantissa, int(split.exponent));
+            FormatFixedWithExponent(buffer, sizeof buffer, split.mantissa, decimals, split.exponent);
         }
         text = buffer;
         break;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace {
 
 constexpr COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), green = RGB(0, 255, 0), red = RGB(255, 0, 0);
@@ -217,6 +220,91 @@ TEST_F(Drawing, ScreenContextAnswersTheDeviceCaps)
     ReleaseDC(nullptr, screen);
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
     EXPECT_EQ(GetSysColor(COLOR_WINDOW), white);
+}
+
+// Fills that would change nothing are skipped, and one painter serves a context's calls: after
+// any sequence of drawing calls through one context the pixels are those of the same calls
+// drawn one by one on a window that forgets what it knew of its pixels before each call (a
+// resize forgets it). Most calls go to a few nested areas, half of them clears in black or
+// white, as the calculator's panel is drawn.
+TEST_F(Drawing, AnySequenceOfCallsGivesThePixelsOfTheCallsAlone)
+{
+    HWND reference = CreateWindow("DrawingTest", "r", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(reference, nullptr);
+    ValidateRect(reference, nullptr);
+    HDC referenceDc = GetDC(reference);
+    const COLORREF colors[] = {black, white, RGB(192, 192, 192), green};
+    PenObject pens[] = {{PS_SOLID, 1, colors[0]}, {PS_SOLID, 1, colors[1]}, {PS_SOLID, 2, colors[2]},
+                        {PS_SOLID, 1, colors[3]}, {PS_NULL, 1, black}};
+    BrushObject brushes[] = {{BS_SOLID, colors[0]}, {BS_SOLID, colors[1]}, {BS_SOLID, colors[2]},
+                             {BS_SOLID, colors[3]}, {BS_NULL, black}};
+    const RECT areas[] = {{10, 10, 190, 60}, {20, 12, 180, 24}, {30, 14, 176, 22}, {5, 5, 195, 70}};
+    struct Call {
+        int op;
+        RECT r;
+        HPEN pen;
+        HBRUSH brush;
+        COLORREF color;
+        int mode;
+        UINT options;
+    };
+    std::mt19937 random(15);
+    auto coordinate = [&](int size) { return int(random() % unsigned(size + 20)) - 10; };
+    auto draw = [&](HDC target, const Call& c) {
+        SelectObject(target, c.pen);
+        SelectObject(target, c.brush);
+        SetBkColor(target, c.color);
+        SetTextColor(target, c.color == green ? black : green);
+        SetBkMode(target, c.mode);
+        switch (c.op) {
+        case 0:
+        case 1: Rectangle(target, c.r.left, c.r.top, c.r.right, c.r.bottom); break;
+        case 2: FillRect(target, &c.r, c.brush); break;
+        case 3:
+            MoveTo(target, c.r.left, c.r.top);
+            LineTo(target, c.r.right, c.r.bottom);
+            break;
+        case 4: TextOut(target, c.r.left, c.r.top, "8.5e", 4); break;
+        case 5: ExtTextOut(target, c.r.left, c.r.top, c.options, &c.r, "Wq", 2); break;
+        }
+    };
+    int mismatches = 0;
+    for (int batch = 0; batch < 60 && mismatches == 0; ++batch) {
+        std::vector<Call> calls;
+        for (int i = 0; i < 20; ++i) {
+            Call c;
+            c.op = int(random() % 6);
+            const int l = coordinate(200), t = coordinate(100);
+            c.r = random() % 2 ? areas[random() % 4] : RECT{l, t, l + int(random() % 60), t + int(random() % 30)};
+            c.pen = &pens[random() % 5];
+            c.brush = &brushes[random() % 5];
+            if (random() % 2) { // a clear: one colour, outline and inside, over a panel area
+                const unsigned k = random() % 2;
+                c.op = int(k);
+                c.pen = &pens[k];
+                c.brush = &brushes[k];
+                c.r = areas[random() % 4];
+            }
+            c.color = colors[random() % 4];
+            c.mode = random() % 3 == 0 ? TRANSPARENT : OPAQUE;
+            c.options = ETO_CLIPPED | (random() % 2 ? ETO_OPAQUE : 0);
+            calls.push_back(c);
+        }
+        for (const Call& c : calls)
+            draw(dc, c);
+        for (const Call& c : calls) {
+            MoveWindow(reference, 0, 0, 201, 100, FALSE);
+            MoveWindow(reference, 0, 0, 200, 100, FALSE);
+            draw(referenceDc, c);
+        }
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (TestGetPixel(w, x, y) != TestGetPixel(reference, x, y) && ++mismatches == 1)
+                    ADD_FAILURE() << "batch " << batch << ": pixel " << x << "," << y << " differs";
+    }
+    ReleaseDC(reference, referenceDc);
+    DestroyWindow(reference);
 }
 
 } // namespace

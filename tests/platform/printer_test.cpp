@@ -443,4 +443,37 @@ TEST_F(PrinterTest, DefaultDeviceRule)
         EXPECT_EQ(ChooseDefaultPrinterDevice(c.queue, c.places), c.entry) << c.queue;
 }
 
+TEST(LpoptionsTest, DefaultQueueIsTheLastDefaultLine)
+{
+    const struct {
+        const char* text;
+        const char* queue;
+    } cases[] = {
+        {"", ""},
+        {"Dest Office sides=two-sided-long-edge\n", ""},
+        {"Default Office_Laser\n", "Office_Laser"},
+        {"Default Office_Laser/duplex sides=two-sided-long-edge\n", "Office_Laser"},
+        {"  default\tHome media=A4\r\n", "Home"},
+        {"Default First\nDest Other\nDefault Second\n", "Second"},
+        {"Defaults Office\n", ""},
+        {"Default", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LpoptionsDefaultQueue(c.text), c.queue) << c.text;
+}
+
+// The desktop's default printer is found without Qt's print support: its CUPS plugin would
+// cost every new prefix's first start the loading and a question to the print server.
+TEST_F(PrinterTest, DefaultDeviceComesFromCupsSettingsWithoutThePrintPlugin)
+{
+    setenv("LPDEST", "Office_Laser", 1);
+    const std::string entry = DefaultPrinterDevice();
+    unsetenv("LPDEST");
+    EXPECT_EQ(entry, "Office_Laser,CUPS,CUPS:");
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream loaded;
+    loaded << maps.rdbuf();
+    EXPECT_EQ(loaded.str().find("printsupport/"), std::string::npos);
+}
+
 } // namespace

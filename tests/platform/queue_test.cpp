@@ -192,6 +192,21 @@ TEST_F(Queue, GetMessageLetsQtRunWhileItWaits)
     EXPECT_EQ(m.message, WM_USER + 9);
 }
 
+// A loop of empty looks (the macro player's) lets Qt run now and then, also once the looks
+// have learnt to skip the clock: a message that Qt's timer posts arrives each time.
+TEST_F(Queue, EmptyLooksLetQtRunNowAndThen)
+{
+    HWND target = a;
+    for (int round = 0; round < 5; ++round) {
+        QTimer::singleShot(2, [target] { PostMessage(target, WM_USER + 10, 0, 0); });
+        MSG m;
+        bool arrived = false;
+        for (long look = 0; look < 200000000 && !arrived; ++look)
+            arrived = PeekMessage(&m, target, WM_USER + 10, WM_USER + 10, PM_REMOVE);
+        EXPECT_TRUE(arrived) << "round " << round;
+    }
+}
+
 TEST_F(Queue, WaitReportsReadinessOnceAndForgetsTheDescriptor)
 {
     int fds[2]; // the channel WinExec hands its programs
