@@ -42,6 +42,9 @@ struct OpenRecord {
     bool spoiled = false;
     std::string tempPath;
     std::string finalPath;
+    // False for a replacement that nothing stands in the place of: losing it in a crash
+    // loses nothing that was there, so it is renamed into place without a sync.
+    bool durable = true;
 };
 
 struct Search {
@@ -807,14 +810,20 @@ bool IsDosName(std::string_view name)
     if (dot != std::string_view::npos && ext.empty())
         return false;
     for (char c : name.substr(0, dot)) {
-        if (static_cast<unsigned char>(c) < 33 || std::strchr("\"*+,./:;<=>?[\\]|", c))
+        if (c == ' ' || !IsDosNameCharacter(c))
             return false;
     }
     for (char c : ext) {
-        if (static_cast<unsigned char>(c) < 33 || std::strchr("\"*+,./:;<=>?[\\]|", c))
+        if (c == ' ' || !IsDosNameCharacter(c))
             return false;
     }
     return true;
+}
+
+bool IsDosNameCharacter(char c)
+{
+    return static_cast<unsigned char>(c) >= 32 && c != '\x7f' && c != '\0'
+           && !std::strchr("\"*+,./:;<=>?[\\]|", c);
 }
 
 void DosDateTimeFromTime(std::time_t t, WORD* date, WORD* time)
@@ -1124,7 +1133,11 @@ HFILE CloseRecord(HFILE file, bool commit)
         return HFILE_ERROR;
     bool ok = true;
     if (r->atomic) {
-        if (commit && !r->spoiled) {
+        if (commit && !r->spoiled && !r->durable) {
+            ok = ::close(r->fd) == 0 && ::rename(r->tempPath.c_str(), r->finalPath.c_str()) == 0;
+            if (!ok)
+                ::unlink(r->tempPath.c_str());
+        } else if (commit && !r->spoiled) {
             ok = CommitTemp(r->fd, r->tempPath, r->finalPath);
         } else {
             ::close(r->fd);
@@ -1147,6 +1160,96 @@ HFILE _lclose(HFILE file)
 HFILE DosAbandonFile(HFILE file)
 {
     return CloseRecord(file, false);
+}
+
+HFILE DosCreateReplacement(const char* dosPath, int* error)
+{
+    int unused = 0;
+    int& rc = error ? *error : unused;
+    std::string host;
+    rc = dosPath ? DosToHostPath(dosPath, &host) : DOS_ERROR_FILE_NOT_FOUND;
+    if (rc != DOS_OK)
+        return HFILE_ERROR;
+    // The name itself is looked at, not what a link there points to: the rename replaces it.
+    struct stat st;
+    const bool exists = ::lstat(host.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        rc = DOS_ERROR_ACCESS_DENIED;
+        return HFILE_ERROR;
+    }
+    OpenRecord record;
+    record.atomic = true;
+    record.durable = exists;
+    record.finalPath = host;
+    std::string pattern = HostDirName(host) + "/." + host.substr(host.rfind('/') + 1) + ".XXXXXX";
+    record.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (record.fd < 0) {
+        rc = DosErrorOfErrno(errno);
+        return HFILE_ERROR;
+    }
+    record.tempPath = pattern;
+    const bool keepMode = exists && S_ISREG(st.st_mode);
+    ::fchmod(record.fd, keepMode ? (st.st_mode & 07777) : IsProgramName(host) ? 0755 : 0644);
+    const int fd = record.fd;
+    HFILE handle = NewHandle(std::move(record));
+    if (handle == HFILE_ERROR) {
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        rc = DOS_ERROR_TOO_MANY_OPEN_FILES;
+    }
+    return handle;
+}
+
+UINT DosCopyFileData(HFILE source, HFILE destination, UINT count, int* error)
+{
+    int unused = 0;
+    int& rc = error ? *error : unused;
+    OpenRecord* from = Record(source);
+    OpenRecord* to = Record(destination);
+    if (!from || !to) {
+        rc = DOS_ERROR_INVALID_HANDLE;
+        return HFILE_ERROR_COUNT;
+    }
+    if (from->text || to->text) {
+        rc = DOS_ERROR_NOT_SUPPORTED;
+        return HFILE_ERROR_COUNT;
+    }
+    auto diskFull = [&rc, to] {
+        to->spoiled = to->atomic;
+        rc = DOS_ERROR_WRITE_FAULT;
+        return HFILE_ERROR_COUNT;
+    };
+    if (to->spoiled)
+        return diskFull();
+    std::size_t allowed = count;
+    if (g_writeLimit >= 0 && (unsigned long long)g_writeLimit < allowed)
+        allowed = std::size_t(g_writeLimit);
+    if (allowed == 0 && count > 0) {
+        // The limit is spent: the disk is full only if the source has more to give.
+        char probe;
+        const off_t here = ::lseek(from->fd, 0, SEEK_CUR);
+        const ssize_t n = here < 0 ? -1 : ::pread(from->fd, &probe, 1, here);
+        if (n == 0)
+            return 0;
+        if (n < 0) {
+            rc = DOS_ERROR_NOT_SUPPORTED;
+            return HFILE_ERROR_COUNT;
+        }
+        return diskFull();
+    }
+    ssize_t n;
+    do {
+        n = ::copy_file_range(from->fd, nullptr, to->fd, nullptr, allowed, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+            return diskFull();
+        rc = DOS_ERROR_NOT_SUPPORTED;
+        return HFILE_ERROR_COUNT;
+    }
+    if (g_writeLimit >= 0)
+        g_writeLimit -= (long long)n;
+    return UINT(n);
 }
 
 bool HostWriteFileAtomic(const std::string& hostPath, std::string_view data)
