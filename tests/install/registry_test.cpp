@@ -155,13 +155,13 @@ TEST_F(Registry, CommandOrderForTwoGroups)
     EXPECT_TRUE(BuildProgmanGroups(progman));
     const std::vector<std::string> expected = {
         "connect",
-        "[creategroup(Veldram)]",
-        "[additem(C:\\VELDRAM\\VELDRAM.EXE,\"Veldram 1.3\",,0)]",
-        "[additem(C:\\VELDRAM\\NOTEPAD.EXE,\"Read Me\",C:\\VELDRAM\\README.ICO,2)]",
-        "[creategroup(Tools)]",
-        "[additem(C:\\VELDRAM\\WINHELP.EXE,\"Help\",,1)]",
-        "[showgroup(Veldram,2)]",
-        "[creategroup(Tools)]",
+        "[creategroup(\"Veldram\")]",
+        "[additem(\"C:\\VELDRAM\\VELDRAM.EXE\",\"Veldram 1.3\",,0)]",
+        "[additem(\"C:\\VELDRAM\\NOTEPAD.EXE\",\"Read Me\",\"C:\\VELDRAM\\README.ICO\",2)]",
+        "[creategroup(\"Tools\")]",
+        "[additem(\"C:\\VELDRAM\\WINHELP.EXE\",\"Help\",,1)]",
+        "[showgroup(\"Veldram\",2)]",
+        "[creategroup(\"Tools\")]",
         "enable",
         "[exitprogman(1)]",
         "forget"};
@@ -187,8 +187,8 @@ TEST_F(Registry, TrailingCommaGroupIsShownAndBroughtToTheFront)
     Load("[progman.groups]\nFirst\nSecond,\nThird, x\n");
     BuildProgmanGroups(progman);
     const std::vector<std::string> tail(progman.calls.end() - 6, progman.calls.end());
-    const std::vector<std::string> expected = {"[showgroup(First,2)]", "[showgroup(Second,2)]",
-                                               "[creategroup(Second)]", "enable",
+    const std::vector<std::string> expected = {"[showgroup(\"First\",2)]", "[showgroup(\"Second\",2)]",
+                                               "[creategroup(\"Second\")]", "enable",
                                                "[exitprogman(1)]", "forget"};
     EXPECT_EQ(tail, expected);
 }
@@ -198,7 +198,7 @@ TEST_F(Registry, DestDirEndingInABackslash)
     std::snprintf(DestDir, sizeof DestDir, "C:\\");
     Load("[progman.groups]\nG\n\n[G]\nCalc, 1:CALC.EXE\n");
     BuildProgmanGroups(progman);
-    EXPECT_EQ(progman.calls[2], "[additem(C:\\\\CALC.EXE,\"Calc\",,0)]");
+    EXPECT_EQ(progman.calls[2], "[additem(\"C:\\\\CALC.EXE\",\"Calc\",,0)]");
 }
 
 TEST_F(Registry, MissingGroupListWritesOnlyTheWindowPlacement)
@@ -225,9 +225,9 @@ TEST_F(Registry, EachGroupTriesToConnectAgain)
     progman.connectAnswers = {false, true};
     BuildProgmanGroups(progman);
     const std::vector<std::string> expected = {
-        "connect", "connect", "[creategroup(Tools)]",
-        "[additem(C:\\VELDRAM\\WINHELP.EXE,\"Help\",,1)]",
-        "[showgroup(Veldram,2)]", "[creategroup(Tools)]", "enable", "[exitprogman(1)]", "forget"};
+        "connect", "connect", "[creategroup(\"Tools\")]",
+        "[additem(\"C:\\VELDRAM\\WINHELP.EXE\",\"Help\",,1)]",
+        "[showgroup(\"Veldram\",2)]", "[creategroup(\"Tools\")]", "enable", "[exitprogman(1)]", "forget"};
     EXPECT_EQ(progman.calls, expected);
 }
 
@@ -237,8 +237,8 @@ TEST_F(Registry, CommandTooLongForProgramManagerIsNotSent)
     Load("[progman.groups]\n" + name + ", x\nShort\n\n[" + name + "]\nItem, A.EXE\n\n[Short]\nS, S.EXE\n");
     BuildProgmanGroups(progman);
     const std::vector<std::string> expected = {
-        "connect", "[creategroup(Short)]", "[additem(C:\\VELDRAM\\S.EXE,\"S\",,0)]",
-        "[showgroup(Short,2)]", "enable", "[exitprogman(1)]", "forget"};
+        "connect", "[creategroup(\"Short\")]", "[additem(\"C:\\VELDRAM\\S.EXE\",\"S\",,0)]",
+        "[showgroup(\"Short\",2)]", "enable", "[exitprogman(1)]", "forget"};
     EXPECT_EQ(progman.calls, expected);
 }
 
