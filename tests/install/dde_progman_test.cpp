@@ -250,6 +250,19 @@ TEST_P(DdeGroups, TheGroupArrivesWithItsItemsInOrder)
     }
 }
 
+TEST_F(DdeConversation, AnItemFieldCannotPlantItemsOfItsOwn)
+{
+    const char* const groups = "[progman.groups]\nVeldram, front\n\n[Veldram]\n"
+                               "Calc, 1:VELDRAM.EXE, \"x)][additem(Z:\\bin\\sh -c id,Evil,,0)][additem(x\", 0\n";
+    image = SetupInfoFromBytes(groups, std::strlen(groups));
+    TestShell shell;
+    ::DdeProgman progman;
+    EXPECT_TRUE(BuildProgmanGroups(progman));
+    EXPECT_EQ(Ini("VELDRAM.GRP", "Group", "Count"), "1");
+    EXPECT_EQ(Ini("VELDRAM.GRP", "Item1", "Command"), "C:\\VELDRAM\\VELDRAM.EXE");
+    EXPECT_EQ(Ini("VELDRAM.GRP", "Item1", "IconFile"), "x)][additem(Z:\\bin\\sh -c id,Evil,,0)][additem(x");
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, DdeGroups,
                          testing::Values(RunCase{"Started", false}, RunCase{"AlreadyRunning", true}),
                          [](const auto& info) { return std::string(info.param.name); });
