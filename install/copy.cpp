@@ -19,7 +19,6 @@ static struct {
     char* block = nullptr;
     std::size_t size = 0;
     int uses = 0;
-    std::size_t request = kTransferRequest;
     void* (*allocate)(std::size_t) = nullptr;
 } transfer;
 
@@ -167,7 +166,7 @@ bool BelongsToPass(const char* entry, int k)
 char* AcquireTransferBuffer(std::size_t* size)
 {
     if (transfer.uses++ == 0) {
-        for (std::size_t request = transfer.request; request > 0; request /= 2) {
+        for (std::size_t request = kTransferRequest; request > 0; request /= 2) {
             transfer.block = static_cast<char*>(AllocateZeroed(request));
             if (transfer.block) {
                 transfer.size = request;
@@ -191,11 +190,6 @@ void ReleaseTransferBuffer()
         transfer.block = nullptr;
         transfer.size = 0;
     }
-}
-
-void SetTransferBufferRequest(std::size_t bytes)
-{
-    transfer.request = bytes > 0 ? bytes : kTransferRequest;
 }
 
 void SetTransferBufferAllocator(void* (*allocate)(std::size_t bytes))

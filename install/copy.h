@@ -69,9 +69,8 @@ DWORD DiskFreeBytes(int drive);
 char* AcquireTransferBuffer(std::size_t* size);
 void ReleaseTransferBuffer();
 
-// The first size asked for: 61,440 bytes unless set otherwise (the benchmark tries others).
+// The first size asked for.
 inline constexpr std::size_t kTransferRequest = 61440;
-void SetTransferBufferRequest(std::size_t bytes);
 // The allocator of the block: returns zero-filled memory that std::free releases, or null.
 // Null restores std::calloc. For tests of a tight memory.
 void SetTransferBufferAllocator(void* (*allocate)(std::size_t bytes));

@@ -42,9 +42,9 @@ struct OpenRecord {
     bool spoiled = false;
     std::string tempPath;
     std::string finalPath;
-    // False for a replacement that nothing stands in the place of: losing it in a crash
-    // loses nothing that was there, so it is renamed into place without a sync.
-    bool durable = true;
+    // Replacements (DosCreateReplacement): the data goes to a file of no name (tempPath
+    // empty) or, where the file system cannot make one, of a temporary name.
+    bool replacement = false;
 };
 
 struct Search {
@@ -1126,6 +1126,46 @@ LONG _llseek(HFILE file, LONG offset, int origin)
 }
 
 namespace {
+// Puts a replacement's data in its target's place. A file of no name is linked in under the
+// target's name when nothing stands there (one directory entry made, as a plain create
+// makes). Otherwise the old file's permissions pass to the new one, the data reaches the
+// disk, and the new file, under a temporary name beside the target, takes its place in one
+// rename, whatever stood there; a directory there refuses it.
+bool CommitReplacement(OpenRecord& r)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(r.fd);
+    if (r.tempPath.empty()
+        && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, r.finalPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        ::close(r.fd);
+        return true;
+    }
+    struct stat old;
+    const bool exists = ::lstat(r.finalPath.c_str(), &old) == 0;
+    bool ok = !(exists && S_ISDIR(old.st_mode));
+    if (ok && exists && S_ISREG(old.st_mode))
+        ::fchmod(r.fd, old.st_mode & 07777);
+    ok = ok && (!exists || ::fsync(r.fd) == 0);
+    static unsigned serial = 0;
+    const std::string stem = HostDirName(r.finalPath) + "/." + r.finalPath.substr(r.finalPath.rfind('/') + 1) + "."
+                             + std::to_string(::getpid()) + ".";
+    while (ok && r.tempPath.empty()) {
+        const std::string name = stem + std::to_string(++serial);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            r.tempPath = name;
+        else
+            ok = errno == EEXIST;
+    }
+    ok = ::close(r.fd) == 0 && ok;
+    if (!ok || ::rename(r.tempPath.c_str(), r.finalPath.c_str()) != 0) {
+        if (!r.tempPath.empty())
+            ::unlink(r.tempPath.c_str());
+        return false;
+    }
+    if (exists)
+        SyncDirectoryOf(r.finalPath);
+    return true;
+}
+
 HFILE CloseRecord(HFILE file, bool commit)
 {
     OpenRecord* r = Record(file);
@@ -1133,15 +1173,14 @@ HFILE CloseRecord(HFILE file, bool commit)
         return HFILE_ERROR;
     bool ok = true;
     if (r->atomic) {
-        if (commit && !r->spoiled && !r->durable) {
-            ok = ::close(r->fd) == 0 && ::rename(r->tempPath.c_str(), r->finalPath.c_str()) == 0;
-            if (!ok)
-                ::unlink(r->tempPath.c_str());
+        if (commit && !r->spoiled && r->replacement) {
+            ok = CommitReplacement(*r);
         } else if (commit && !r->spoiled) {
             ok = CommitTemp(r->fd, r->tempPath, r->finalPath);
         } else {
             ::close(r->fd);
-            ::unlink(r->tempPath.c_str());
+            if (!r->tempPath.empty())
+                ::unlink(r->tempPath.c_str());
             ok = !commit;
         }
     } else {
@@ -1170,31 +1209,35 @@ HFILE DosCreateReplacement(const char* dosPath, int* error)
     rc = dosPath ? DosToHostPath(dosPath, &host) : DOS_ERROR_FILE_NOT_FOUND;
     if (rc != DOS_OK)
         return HFILE_ERROR;
-    // The name itself is looked at, not what a link there points to: the rename replaces it.
-    struct stat st;
-    const bool exists = ::lstat(host.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        rc = DOS_ERROR_ACCESS_DENIED;
-        return HFILE_ERROR;
-    }
     OpenRecord record;
     record.atomic = true;
-    record.durable = exists;
+    record.replacement = true;
     record.finalPath = host;
-    std::string pattern = HostDirName(host) + "/." + host.substr(host.rfind('/') + 1) + ".XXXXXX";
-    record.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    // A file of no name leaves nothing behind when the copy is killed. Its permissions are
+    // those a plain create gives; a file it replaces passes its own on at the commit.
+    const mode_t mode = IsProgramName(host) ? 0777 : 0666;
+    record.fd = ::open(HostDirName(host).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (record.fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != EACCES) {
+        std::string pattern = HostDirName(host) + "/." + host.substr(host.rfind('/') + 1) + ".XXXXXX";
+        record.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (record.fd >= 0) {
+            record.tempPath = pattern;
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(record.fd, mode & ~mask);
+        }
+    }
     if (record.fd < 0) {
         rc = DosErrorOfErrno(errno);
         return HFILE_ERROR;
     }
-    record.tempPath = pattern;
-    const bool keepMode = exists && S_ISREG(st.st_mode);
-    ::fchmod(record.fd, keepMode ? (st.st_mode & 07777) : IsProgramName(host) ? 0755 : 0644);
     const int fd = record.fd;
+    const std::string temp = record.tempPath;
     HFILE handle = NewHandle(std::move(record));
     if (handle == HFILE_ERROR) {
         ::close(fd);
-        ::unlink(pattern.c_str());
+        if (!temp.empty())
+            ::unlink(temp.c_str());
         rc = DOS_ERROR_TOO_MANY_OPEN_FILES;
     }
     return handle;

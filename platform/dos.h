@@ -194,14 +194,15 @@ HFILE _lclose(HFILE file);
 // On any other handle the same as _lclose.
 HFILE DosAbandonFile(HFILE file);
 
-// Makes a new, empty file beside dosPath (a hidden temporary name in the same directory)
-// that takes dosPath's place when the handle is closed with _lclose, in one rename. Whatever
-// stands at dosPath until then, an old file or a symbolic link, stays untouched; the rename
-// replaces it, a link included (it is never written through). A replacement of an existing
-// file is synced to the disk before the rename, so the old content survives a crash too. A
-// failed or short write spoils the handle as with OF_ATOMIC, and DosAbandonFile throws the
-// temporary file away. Returns the handle, or HFILE_ERROR with *error (may be null) set:
-// DOS_ERROR_ACCESS_DENIED when a directory stands at dosPath or the file cannot be made.
+// Makes a new, empty file in dosPath's directory (of no name, or a hidden temporary name
+// where the file system cannot make one) that takes dosPath's place when the handle is closed
+// with _lclose. Whatever stands at dosPath until then, an old file or a symbolic link, stays
+// untouched; the new file replaces it in one rename, a link included (it is never written
+// through). A replacement of an existing file reaches the disk before the rename, so the old
+// content survives a crash too. A failed or short write spoils the handle as with OF_ATOMIC,
+// and DosAbandonFile throws the new file away. Returns the handle, or HFILE_ERROR with *error
+// (may be null) set to the DOS error of making the file; a directory standing at dosPath
+// makes _lclose fail instead (HFILE_ERROR).
 HFILE DosCreateReplacement(const char* dosPath, int* error);
 
 // Copies up to count bytes from source's position to destination's inside the kernel
