@@ -389,16 +389,16 @@ std::vector<HWND> TopLevelWindows(HWND except)
     return windows;
 }
 
-// A posted message from a peer, turned into our own parameters. False when the peer holds
-// too much already (it is then dropped).
-bool ReceivePost(Connection* c, const Frame& f)
+// A posted message from a peer, turned into our own parameters. A peer that holds too much
+// already is dropped instead.
+void ReceivePost(Connection* c, const Frame& f)
 {
     HWND target = HandleFromValue(f.h.target);
     if (!IsWindow(target))
-        return true;
+        return;
     const bool initiateAck = f.h.message == WM_DDE_ACK && f.h.a == 0xFFFFFFFFull;
     if (initiateAck && !Net().broadcasting)
-        return true; // nobody asked
+        return; // nobody asked
     if (f.h.message != WM_DDE_TERMINATE && !initiateAck) {
         Prune(c);
         std::size_t bytes = f.text1.size();
@@ -406,7 +406,7 @@ bool ReceivePost(Connection* c, const Frame& f)
             bytes += p.bytes;
         if (c->pending.size() >= kMaxPendingPerPeer || bytes > kMaxPendingBytes) {
             Drop(c);
-            return false;
+            return;
         }
     }
     HWND sender = RemoteWindowHandle(DWORD(c->pid), WORD(f.h.sender));
@@ -422,7 +422,7 @@ bool ReceivePost(Connection* c, const Frame& f)
     case WM_DDE_EXECUTE: {
         HGLOBAL block = BlockOf(f.text1);
         if (!block)
-            return true;
+            return;
         Net().commandBlocks[block] = f.h.b;
         held = {PackDDElParam(WM_DDE_EXECUTE, 0, std::uintptr_t(block)), block, 0, f.text1.size()};
         lParam = held.packed;
@@ -431,7 +431,7 @@ bool ReceivePost(Connection* c, const Frame& f)
     case WM_DDE_DATA: {
         HGLOBAL block = BlockOf(f.text1);
         if (!block)
-            return true;
+            return;
         const ATOM item = GlobalAddAtom(f.text2.c_str());
         held = {PackDDElParam(WM_DDE_DATA, std::uintptr_t(block), item), block, item, f.text1.size()};
         lParam = held.packed;
@@ -440,13 +440,12 @@ bool ReceivePost(Connection* c, const Frame& f)
     case WM_DDE_TERMINATE:
         break;
     default:
-        return true;
+        return;
     }
     if (held.packed)
         c->pending.push_back(held);
     Remember(c, target, sender);
     PostMessage(target, f.h.message, WPARAM(sender), lParam);
-    return true;
 }
 
 void ReceiveInitiate(Connection* c, const Frame& f)
@@ -489,9 +488,11 @@ void ReceiveWindowCommand(const Frame& f)
     }
 }
 
+bool Alive(Connection* c);
+
 // Takes the complete frames out of the connection's input. False when the peer sent
 // something that is not a frame (the connection is then dropped by the caller); true also
-// when the connection was dropped here for holding too much (check Alive).
+// when handling a frame dropped it (check Alive).
 bool TakeFrames(Connection* c)
 {
     for (;;) {
@@ -511,8 +512,7 @@ bool TakeFrames(Connection* c)
         c->input.erase(0, total);
         switch (h.kind) {
         case FRAME_POST:
-            if (!ReceivePost(c, f))
-                return true; // dropped, and gone
+            ReceivePost(c, f);
             break;
         case FRAME_INITIATE:
             ReceiveInitiate(c, f);
@@ -526,10 +526,11 @@ bool TakeFrames(Connection* c)
         default:
             break;
         }
+        // An answer that could not be sent may have cut the peer off.
+        if (!Alive(c))
+            return true;
     }
 }
-
-bool Alive(Connection* c);
 
 // Reads what is there, up to kReadPerWake, so that one busy peer cannot keep the others
 // waiting (the rest comes at the next wake). False when the connection ended (it is then

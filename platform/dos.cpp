@@ -92,6 +92,7 @@ std::vector<OpenRecord> g_files;
 Search g_searches[kMaxSearches];
 unsigned g_searchSerial = 0;
 long long g_writeLimit = -1;
+unsigned g_replacementSerial = 0; // names the replacements that need a temporary name
 NameCache g_names;
 
 // ==== Small helpers =========================================================================
@@ -822,8 +823,7 @@ bool IsDosName(std::string_view name)
 
 bool IsDosNameCharacter(char c)
 {
-    return static_cast<unsigned char>(c) >= 32 && c != '\x7f' && c != '\0'
-           && !std::strchr("\"*+,./:;<=>?[\\]|", c);
+    return static_cast<unsigned char>(c) >= 32 && !std::strchr("\"*+,./:;<=>?[\\]|", c);
 }
 
 void DosDateTimeFromTime(std::time_t t, WORD* date, WORD* time)
@@ -1145,11 +1145,10 @@ bool CommitReplacement(OpenRecord& r)
     if (ok && exists && S_ISREG(old.st_mode))
         ::fchmod(r.fd, old.st_mode & 07777);
     ok = ok && (!exists || ::fsync(r.fd) == 0);
-    static unsigned serial = 0;
     const std::string stem = HostDirName(r.finalPath) + "/." + r.finalPath.substr(r.finalPath.rfind('/') + 1) + "."
                              + std::to_string(::getpid()) + ".";
     while (ok && r.tempPath.empty()) {
-        const std::string name = stem + std::to_string(++serial);
+        const std::string name = stem + std::to_string(++g_replacementSerial);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
             r.tempPath = name;
         else
@@ -1222,9 +1221,7 @@ HFILE DosCreateReplacement(const char* dosPath, int* error)
         record.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (record.fd >= 0) {
             record.tempPath = pattern;
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(record.fd, mode & ~mask);
+            ::fchmod(record.fd, IsProgramName(host) ? 0755 : 0644);
         }
     }
     if (record.fd < 0) {
