@@ -2,7 +2,8 @@
 // reporting success: the files the person chose to go on without after a copy error, and the
 // Program Manager groups and items whose texts could not be put into a command.
 //
-// Owns: those two lists (process-wide, one installer per process, kept for the whole run).
+// Owns: those two lists and whether WIN.INI's Dir was held back for them (process-wide, one
+// installer per process, kept for the whole run).
 #pragma once
 
 #include <string>
@@ -18,5 +19,5 @@ SetupOutcome& Outcome();
 // True when nothing was left out: the installation is complete.
 bool InstallComplete();
 
-// Forgets both lists (the installer run again in the same process, by tests).
+// Forgets all of it (the installer run again in the same process, by tests).
 void ResetOutcome();
