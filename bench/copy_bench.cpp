@@ -1,21 +1,21 @@
 // Copy throughput of the installer's copy engine against cp -r on the same tree.
 //
 // A 200 MB tree of files of mixed sizes (4 KiB to 8 MiB, in eight directories) is made once
-// on the distribution drive A: of a private prefix. Each iteration copies it whole to drive
-// C:, one CopyEntries job per directory; the destination is removed between iterations,
-// outside the timed part. The page cache is warmed by one untimed copy of each kind first.
-// At the end the program prints the throughput ratio of each engine run to cp's.
+// on the distribution drive A: of a private prefix. Each copy takes it whole to drive C:, one
+// CopyEntries job per directory; the destination is removed and the disk written out before
+// each copy, outside the timed part. The page cache is warmed by one untimed copy of each
+// kind first. The program prints the engine's throughput ratio to cp's.
 #include "install/copy.h"
 #include "platform/dos.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -119,55 +119,61 @@ bool CopyWithCp(const Tree& tree)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Bytes per second of each benchmark, for the ratio printed at the end.
-std::map<std::string, double> throughput;
-
+// Seconds one copy takes, after the target from the last one is removed and written out.
 template <bool (*copy)(const Tree&)>
-void Run(benchmark::State& state, const std::string& name)
+double TimeCopy(const Tree& tree)
+{
+    RemoveTarget(tree);
+    ::sync();
+    const auto start = std::chrono::steady_clock::now();
+    if (!copy(tree))
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Each iteration copies the tree once with cp -r and once with the engine, back to back, so
+// that both meet the same load on a shared machine; the ratio reported is the median of the
+// iterations' throughput ratios (engine / cp).
+void BM_CopyEntriesAgainstCp(benchmark::State& state)
 {
     Tree& tree = TheTree();
-    RemoveTarget(tree);
-    if (!copy(tree)) {  // warm-up, untimed
+    // Warm-up of the page cache, untimed.
+    if (TimeCopy<CopyWithCp>(tree) < 0 || TimeCopy<CopyWithEngine>(tree) < 0) {
         state.SkipWithError("copy failed");
         return;
     }
-    double seconds = 0;
+    std::vector<double> cp, engine, ratios;
     for (auto _ : state) {
-        state.PauseTiming();
-        RemoveTarget(tree);
-        ::sync();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        if (!copy(tree)) {
+        // Each goes first every other time: the copy after a removal may meet its cleanup.
+        if (cp.size() % 2 == 0) {
+            cp.push_back(TimeCopy<CopyWithCp>(tree));
+            engine.push_back(TimeCopy<CopyWithEngine>(tree));
+        } else {
+            engine.push_back(TimeCopy<CopyWithEngine>(tree));
+            cp.push_back(TimeCopy<CopyWithCp>(tree));
+        }
+        if (cp.back() < 0 || engine.back() < 0) {
             state.SkipWithError("copy failed");
             return;
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ratios.push_back(cp.back() / engine.back());
+        state.SetIterationTime(engine.back());
     }
     state.SetBytesProcessed(std::int64_t(tree.bytes) * state.iterations());
-    throughput[name] = double(tree.bytes) * double(state.iterations()) / seconds;
+    state.counters["cp_MBps"] = double(tree.bytes) / Median(cp) / 1e6;
+    state.counters["engine_MBps"] = double(tree.bytes) / Median(engine) / 1e6;
+    state.counters["ratio"] = Median(ratios);
+    std::printf("CopyEntries / cp -r throughput, median of %zu paired runs: %.2f\n", ratios.size(), Median(ratios));
 }
 
-void BM_CopyEntries(benchmark::State& state)
-{
-    SetTransferBufferRequest(std::size_t(state.range(0)));
-    Run<CopyWithEngine>(state, "CopyEntries/" + std::to_string(state.range(0)));
-    SetTransferBufferRequest(kTransferRequest);
-}
-
-void BM_CpR(benchmark::State& state)
-{
-    Run<CopyWithCp>(state, "cp -r");
-}
-
-BENCHMARK(BM_CpR)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_CopyEntries)
-    ->Arg(kTransferRequest)
-    ->Arg(256 << 10)
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
+// The time shown is the engine's copy alone.
+BENCHMARK(BM_CopyEntriesAgainstCp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
 
 } // namespace
 
@@ -178,13 +184,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    const auto cp = throughput.find("cp -r");
-    if (cp != throughput.end()) {
-        for (const auto& [name, bytesPerSecond] : throughput)
-            if (name != cp->first)
-                std::printf("%s / cp -r throughput: %.2f\n", name.c_str(), bytesPerSecond / cp->second);
-    }
     if (!tree.root.empty()) {
         std::error_code ignored;
         fs::remove_all(tree.root, ignored);

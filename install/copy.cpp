@@ -1,6 +1,7 @@
 // The copy engine.
 #include "install/copy.h"
 
+#include "install/outcome.h"
 #include "install/paths.h"
 #include "install/progress.h"
 #include "install/setupinfo.h"
@@ -18,7 +19,6 @@ static struct {
     char* block = nullptr;
     std::size_t size = 0;
     int uses = 0;
-    std::size_t request = kTransferRequest;
     void* (*allocate)(std::size_t) = nullptr;
 } transfer;
 
@@ -52,35 +52,81 @@ bool AlternativeName(const char* sourcePath, char* out, std::size_t outSize)
     return true;
 }
 
-// Copies one open source into a new destination file. Returns a result code.
-int TransferFile(HFILE source, const char* destinationPath, char* buffer, std::size_t bufferSize)
+// What the kernel is asked to copy at a time; the progress bar moves on after each piece.
+constexpr UINT kKernelPiece = 8u << 20;
+
+// Copies the rest of source into destination: inside the kernel while it can, else through
+// the transfer buffer. Returns a result code.
+int CopyData(HFILE source, HFILE destination, char* buffer, std::size_t bufferSize)
 {
-    unsigned date = 0;
-    unsigned time = 0;
-    if (_dos_getftime(source, &date, &time) != 0)
-        return COPY_READ_FAULT;
-    const HFILE destination = _lcreat(destinationPath, 0);
-    if (destination == HFILE_ERROR)
-        return COPY_ACCESS_DENIED;
-    int result = COPY_OK;
+    bool kernel = true;
+    bool copied = false;
     for (;;) {
-        const UINT count = _lread(source, buffer, UINT(bufferSize));
-        if (count == HFILE_ERROR_COUNT) {
-            result = COPY_READ_FAULT;
-            break;
+        UINT count = 0;
+        if (kernel) {
+            int error = 0;
+            count = DosCopyFileData(source, destination, kKernelPiece, &error);
+            if (count == HFILE_ERROR_COUNT) {
+                if (error == DOS_ERROR_WRITE_FAULT)
+                    return COPY_WRITE_FAULT;
+                kernel = false;
+                continue;
+            }
+            // Files of /proc and the like report nothing to the kernel's copy: the buffer
+            // tells whether the source really is empty.
+            if (count == 0 && !copied) {
+                kernel = false;
+                continue;
+            }
+        } else {
+            count = _lread(source, buffer, UINT(bufferSize));
+            if (count == HFILE_ERROR_COUNT)
+                return COPY_READ_FAULT;
+            if (count > 0 && _lwrite(destination, buffer, count) != count)
+                return COPY_WRITE_FAULT;
         }
-        if (count == 0) {
-            _dos_setftime(destination, date, time);
-            break;
-        }
-        if (_lwrite(destination, buffer, count) != count) {
-            result = COPY_WRITE_FAULT;
-            break;
-        }
+        if (count == 0)
+            return COPY_OK;
+        copied = true;
         AdvanceProgress(count);
     }
-    _lclose(destination);
-    return result;
+}
+
+// Copies one open source into a new destination file, which takes the place of the old one
+// only once it is complete and dated: a copy that fails at any point leaves the old file as
+// it was. Returns a result code.
+int TransferFile(HFILE source, const find_t& found, const char* destinationPath, char* buffer,
+                 std::size_t bufferSize)
+{
+    const HFILE destination = DosCreateReplacement(destinationPath, nullptr);
+    if (destination == HFILE_ERROR)
+        return COPY_ACCESS_DENIED;
+    const int result = CopyData(source, destination, buffer, bufferSize);
+    if (result != COPY_OK) {
+        DosAbandonFile(destination);
+        return result;
+    }
+    // The search has read the source's date and time already.
+    _dos_setftime(destination, found.wr_date, found.wr_time);
+    return _lclose(destination) == 0 ? COPY_OK : COPY_ACCESS_DENIED;
+}
+
+// Makes the directory and every missing directory above it; failures are left to the copy
+// of the first file to report.
+void MakeDirectories(const char* directory)
+{
+    char partial[kPathSize];
+    CopyText(partial, sizeof partial, directory);
+    // After "X:\" (or a leading "\"), every separator ends a directory to make.
+    for (char* p = partial + 1; *p != '\0'; ++p) {
+        if ((*p == '\\' || *p == '/') && p[-1] != ':') {
+            const char separator = *p;
+            *p = '\0';
+            DosMakeDirectory(partial);
+            *p = separator;
+        }
+    }
+    DosMakeDirectory(partial);
 }
 
 // One attempt at an entry: nothing to do when the current directory is the destination.
@@ -120,7 +166,7 @@ bool BelongsToPass(const char* entry, int k)
 char* AcquireTransferBuffer(std::size_t* size)
 {
     if (transfer.uses++ == 0) {
-        for (std::size_t request = transfer.request; request > 0; request /= 2) {
+        for (std::size_t request = kTransferRequest; request > 0; request /= 2) {
             transfer.block = static_cast<char*>(AllocateZeroed(request));
             if (transfer.block) {
                 transfer.size = request;
@@ -144,11 +190,6 @@ void ReleaseTransferBuffer()
         transfer.block = nullptr;
         transfer.size = 0;
     }
-}
-
-void SetTransferBufferRequest(std::size_t bytes)
-{
-    transfer.request = bytes > 0 ? bytes : kTransferRequest;
 }
 
 void SetTransferBufferAllocator(void* (*allocate)(std::size_t bytes))
@@ -192,7 +233,7 @@ int CopyOneFile(const char* sourcePath, const char* destinationDir)
             if (file == HFILE_ERROR) {
                 result = of.nErrCode != 0 ? of.nErrCode : COPY_ACCESS_DENIED;
             } else {
-                result = TransferFile(file, destination, buffer, bufferSize);
+                result = TransferFile(file, found, destination, buffer, bufferSize);
                 _lclose(file);
             }
         }
@@ -212,11 +253,11 @@ struct Destination {
     bool fits;
 };
 
-enum class Outcome { Done, Stop };
+enum class EntryOutcome { Done, Stop };
 
 // The attempts at one entry, with the disk prompt and the error report between them. Done
 // when the entry is copied, skipped or ignored; Stop (with *result set) when the job ends.
-Outcome CopyEntry(CopyNotify& notify, const char* entry, const Destination& destination,
+EntryOutcome CopyEntry(CopyNotify& notify, const char* entry, const Destination& destination,
                   int* result)
 {
     char spec[kFieldSize];
@@ -227,7 +268,7 @@ Outcome CopyEntry(CopyNotify& notify, const char* entry, const Destination& dest
     for (;;) {
         const int code = AttemptCopy(sourcePath, sourceFits, destination.dir, destination.fits);
         if (code == COPY_OK)
-            return Outcome::Done;
+            return EntryOutcome::Done;
         char name[kPathSize];
         CopyText(name, sizeof name, FileNamePart(sourcePath));
 
@@ -239,7 +280,7 @@ Outcome CopyEntry(CopyNotify& notify, const char* entry, const Destination& dest
             const int answer = notify.Notify(NOTIFY_INSERT_DISK, disk, directory);
             if (answer == 0) {
                 *result = code;
-                return Outcome::Stop;
+                return EntryOutcome::Stop;
             }
             if (answer == 2) {
                 directory[kPathSize - 1] = '\0';
@@ -263,10 +304,10 @@ Outcome CopyEntry(CopyNotify& notify, const char* entry, const Destination& dest
         const int answer = notify.Notify(NOTIFY_ERROR, code, shown);
         if (answer == 0) {
             *result = code;
-            return Outcome::Stop;
+            return EntryOutcome::Stop;
         }
         if (answer != 2)
-            return Outcome::Done;
+            return EntryOutcome::Done;
     }
 }
 
@@ -290,7 +331,7 @@ int CopyPasses(CopyNotify& notify, const std::vector<const char*>& entries,
             if (!notify.Notify(NOTIFY_PROGRESS, 0, entry))
                 return COPY_STOPPED_BEFORE;
             int result = COPY_OK;
-            if (CopyEntry(notify, entry, destination, &result) == Outcome::Stop)
+            if (CopyEntry(notify, entry, destination, &result) == EntryOutcome::Stop)
                 return result;
             if (!notify.Notify(NOTIFY_PROGRESS, 100, entry))
                 return COPY_STOPPED_AFTER;
@@ -324,7 +365,7 @@ int CopyEntries(CopyNotify& notify, const char* destination, const char* source)
     int result = COPY_OK;
     if (!entries.empty()) {
         if (target.fits)
-            DosMakeDirectory(target.dir);
+            MakeDirectories(target.dir);
         notify.Notify(NOTIFY_BEGIN, 0, nullptr);
         result = CopyPasses(notify, entries, target);
     }
@@ -374,8 +415,13 @@ int InstallerNotify::Notify(int kind, int number, char* text)
 {
     InstallerShell& shell = Shell();
     switch (kind) {
-    case NOTIFY_ERROR:
-        return shell.ShowCopyError(number, text);
+    case NOTIFY_ERROR: {
+        const int answer = shell.ShowCopyError(number, text);
+        // Anything but abort and retry goes on without the file.
+        if (answer != 0 && answer != 2)
+            Outcome().skippedFiles.emplace_back(text);
+        return answer;
+    }
     case NOTIFY_PROGRESS: {
         char description[kFieldSize];
         if (number == 0 && GetField(text, 2, description, sizeof description))

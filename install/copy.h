@@ -12,11 +12,11 @@
 
 // Result codes (DOS error numbers). A found source that cannot be opened gives the platform's
 // error (5 when it names none); a destination file that cannot be made, or whose path does not
-// fit, gives 5; a source whose date or data cannot be read gives 30.
+// fit, gives 5; a source whose data cannot be read gives 30.
 inline constexpr int COPY_OK = 0;              // also an entry skipped on purpose
 inline constexpr int COPY_STOPPED_AFTER = 1;   // the quit message came after a file
 inline constexpr int COPY_NO_MATCH = 2;        // no file matches the source path
-inline constexpr int COPY_ACCESS_DENIED = 5;   // the destination file cannot be made
+inline constexpr int COPY_ACCESS_DENIED = 5;   // the destination file cannot be made or put in place
 inline constexpr int COPY_NO_BUFFER = 8;       // no transfer buffer could be had
 inline constexpr int COPY_STOPPED_BEFORE = 18; // the quit message came before a file
 inline constexpr int COPY_WRITE_FAULT = 29;    // fewer bytes were written than read
@@ -41,7 +41,8 @@ struct CopyNotify {
 
 // The installer's own callback: the dialogs, the pump and the error mode come from the
 // installed shell; entries whose file name begins with "*" are skipped; an entry's
-// description (field 2) goes to status line 2 as "Copying %s".
+// description (field 2) goes to status line 2 as "Copying %s"; a copy error the person
+// ignores is noted in the run's outcome (install/outcome.h).
 struct InstallerNotify final : CopyNotify {
     int Notify(int kind, int number, char* text) override;
 };
@@ -68,9 +69,8 @@ DWORD DiskFreeBytes(int drive);
 char* AcquireTransferBuffer(std::size_t* size);
 void ReleaseTransferBuffer();
 
-// The first size asked for: 61,440 bytes unless set otherwise (the benchmark tries others).
+// The first size asked for.
 inline constexpr std::size_t kTransferRequest = 61440;
-void SetTransferBufferRequest(std::size_t bytes);
 // The allocator of the block: returns zero-filled memory that std::free releases, or null.
 // Null restores std::calloc. For tests of a tight memory.
 void SetTransferBufferAllocator(void* (*allocate)(std::size_t bytes));

@@ -1,6 +1,7 @@
 // The Program Manager group step.
 #include "install/groups.h"
 
+#include "install/outcome.h"
 #include "install/paths.h"
 #include "install/progress.h"
 #include "install/setupinfo.h"
@@ -10,12 +11,24 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr std::size_t kFieldSize = 128;
 constexpr std::size_t kCommandSize = 128;
 constexpr std::size_t kAddItemSize = 200;
+
+// A text as one parameter of Program Manager's command language: between double quotes, so
+// that its commas, parentheses, brackets and blanks are plain characters up to the closing
+// quote. A text holding a double quote cannot be written that way (false).
+bool Quote(const char* text, char* out, std::size_t size)
+{
+    if (std::strchr(text, '"'))
+        return false;
+    const int length = std::snprintf(out, size, "\"%s\"", text);
+    return length >= 0 && std::size_t(length) < size;
+}
 
 // Formats a command into a buffer of Program Manager's size and sends it; a command that does
 // not fit would arrive cut short as a different command, so it is not sent (false).
@@ -35,6 +48,27 @@ bool SendCommand(ProgmanConversation& progman, std::size_t limit, const char* fo
     return true;
 }
 
+// A command about one group ("[creategroup(%s)]", "[showgroup(%s,2)]") with its name quoted.
+bool SendGroupCommand(ProgmanConversation& progman, const char* format, const char* group)
+{
+    char quoted[kCommandSize];
+    return Quote(group, quoted, sizeof quoted) && SendCommand(progman, kCommandSize, format, quoted);
+}
+
+bool SendAddItem(ProgmanConversation& progman, const char* commandLine, const char* title,
+                 const char* icon, int index)
+{
+    char quotedLine[kAddItemSize];
+    char quotedTitle[kAddItemSize];
+    // No icon file: nothing between the commas around its place.
+    char quotedIcon[kAddItemSize] = "";
+    return Quote(commandLine, quotedLine, sizeof quotedLine)
+           && Quote(title, quotedTitle, sizeof quotedTitle)
+           && (icon[0] == '\0' || Quote(icon, quotedIcon, sizeof quotedIcon))
+           && SendCommand(progman, kAddItemSize, "[additem(%s,%s,%s,%d)]", quotedLine, quotedTitle,
+                          quotedIcon, index);
+}
+
 void AddItems(ProgmanConversation& progman, const char* group)
 {
     for (const char* item = FindSection(nullptr, group); item; item = NextLine(item)) {
@@ -49,8 +83,8 @@ void AddItems(ProgmanConversation& progman, const char* group)
         char commandLine[kDirSize + 1 + kFieldSize];
         std::snprintf(commandLine, sizeof commandLine, "%s\\%s", DestDir, FileNamePart(program));
         SetProgressText(IDC_PROGRESS_LINE3, "%s", title);
-        SendCommand(progman, kAddItemSize, "[additem(%s,\"%s\",%s,%d)]", commandLine, title, icon,
-                    index);
+        if (!SendAddItem(progman, commandLine, title, icon, index))
+            Outcome().unsentEntries.emplace_back(title);
     }
 }
 
@@ -60,7 +94,10 @@ bool OpenProgman(ProgmanConversation& progman, const char* group)
 {
     if (!progman.HasServer() && !progman.Connect())
         return false;
-    return SendCommand(progman, kCommandSize, "[creategroup(%s)]", group);
+    if (SendGroupCommand(progman, "[creategroup(%s)]", group))
+        return true;
+    Outcome().unsentEntries.emplace_back(group);
+    return false;
 }
 
 bool BuildProgmanGroups(ProgmanConversation& progman)
@@ -90,13 +127,13 @@ bool BuildProgmanGroups(ProgmanConversation& progman)
         for (const char* line = groups; line; line = NextLine(line)) {
             if (!GetField(line, 2, show, sizeof show) || show[0] == '\0') {
                 GetField(line, 1, name, sizeof name);
-                SendCommand(progman, kCommandSize, "[showgroup(%s,2)]", name);
+                SendGroupCommand(progman, "[showgroup(%s,2)]", name);
             }
         }
         for (const char* line = groups; line; line = NextLine(line)) {
             if (GetField(line, 2, show, sizeof show)) {
                 GetField(line, 1, name, sizeof name);
-                SendCommand(progman, kCommandSize, "[creategroup(%s)]", name);
+                SendGroupCommand(progman, "[creategroup(%s)]", name);
                 break;
             }
         }

@@ -26,14 +26,18 @@ struct ProgmanConversation {
 };
 
 // Connects when no server is known yet, then creates the group (or brings it to the front).
-// True when there is a server and the group was created: items added now go into it.
+// True when there is a server and the group was created: items added now go into it. A group
+// whose creategroup cannot be sent is noted in the run's outcome.
 bool OpenProgman(ProgmanConversation& progman, const char* group);
 
 // Writes Program Manager's window placement, then creates every group of [progman.groups]
 // with its items under the progress dialog: creategroup and the group's additem commands,
 // group by group; showgroup (as an icon) for each group line without a field 2; creategroup
 // again for the first line that has one (it ends in front); exitprogman. False when
-// [progman.groups] is missing. A command longer than Program Manager's limit (127
-// characters, 199 for additem) is not sent; a group that could not be created gets no items,
-// which would otherwise land in the group before it.
+// [progman.groups] is missing. Every text in a command (group name, command line, title,
+// icon file) goes between double quotes, so that none can end its parameter or command early.
+// A text that holds a double quote, or a command longer than Program Manager's limit (127
+// characters, 199 for additem), is not sent, and the group name or item title is noted in the
+// run's outcome (install/outcome.h); a group that could not be created gets no items, which
+// would otherwise land in the group before it.
 bool BuildProgmanGroups(ProgmanConversation& progman);

@@ -4,7 +4,9 @@
 #include "calc/window/dialogs/dialogs.h"
 #include "install/copy.h"
 #include "install/dde_client.h"
+#include "install/destination.h"
 #include "install/groups.h"
+#include "install/outcome.h"
 #include "install/paths.h"
 #include "install/progress_dialog.h"
 #include "install/resources/setup_resources.h"
@@ -16,7 +18,10 @@
 #include "platform/dos.h"
 #include "platform/profile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +76,43 @@ void ArrowCursor()
 BOOL DefaultHelp(const char* helpFile, UINT command, DWORD data)
 {
     return ShowHelp(nullptr, helpFile, command, data);
+}
+
+// Names listed in the completion message before the rest are only counted.
+constexpr std::size_t kListedNames = 8;
+
+void AppendNames(std::string& text, int heading, const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return;
+    text += "\n\n";
+    text += LoadText(heading);
+    const std::size_t listed = std::min(names.size(), kListedNames);
+    for (std::size_t i = 0; i < listed; ++i)
+        text += "\n" + names[i];
+    if (names.size() > listed) {
+        char format[128];
+        char more[128];
+        wsnprintf(more, int(sizeof more), LoadText(IDS_MORE_NAMES, format), int(names.size() - listed));
+        text += "\n";
+        text += more;
+    }
+}
+
+// The completion message: string 438 when nothing was left out, otherwise what was.
+std::string CompletionText()
+{
+    if (InstallComplete())
+        return LoadText(IDS_COMPLETE);
+    const SetupOutcome& outcome = Outcome();
+    std::string text = LoadText(IDS_INCOMPLETE);
+    AppendNames(text, IDS_FILES_NOT_COPIED, outcome.skippedFiles);
+    if (outcome.dirWithheld) {
+        text += "\n";
+        text += LoadText(IDS_DIR_NOT_RECORDED);
+    }
+    AppendNames(text, IDS_ENTRIES_NOT_CREATED, outcome.unsentEntries);
+    return text;
 }
 
 } // namespace
@@ -148,6 +190,7 @@ void EndSetup()
     UnregisterClass("ddeClass", state.instance);
     if (state.image)
         FreeSetupInfo(state.image);
+    ResetOutcome();
     SetInstallerShell(nullptr);
     auto help = state.startHelp;
     state = SetupState{};
@@ -220,10 +263,23 @@ BOOL DestinationDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     }
     case WM_COMMAND:
         switch (LOWORD(DWORD(wParam))) {
-        case IDOK:
-            GetDlgItemText(dialog, IDC_DEST_EDIT, DestDir, int(kDirSize));
+        case IDOK: {
+            // Read whole, so that a path too long for DestDir is refused rather than cut.
+            char typed[256];
+            GetDlgItemText(dialog, IDC_DEST_EDIT, typed, int(sizeof typed));
+            if (!IsValidDestination(typed)) {
+                char caption[128];
+                ShowMessageBox(dialog, LoadText(IDS_BAD_DESTINATION), LoadText(IDS_INSTALL_ERROR, caption),
+                               MB_OK | MB_ICONEXCLAMATION);
+                HWND edit = GetDlgItem(dialog, IDC_DEST_EDIT);
+                SetFocus(edit);
+                SendMessage(edit, EM_SETSEL, 0, LPARAM(MAKELONG(0, 0xFFFF)));
+                break;
+            }
+            std::memcpy(DestDir, typed, std::strlen(typed) + 1);
             EndDialog(dialog, 1);
             break;
+        }
         case IDCANCEL:
             if (ConfirmExit())
                 EndDialog(dialog, 0);
@@ -295,7 +351,8 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, const char*, int)
     DdeProgman progman;
     BuildProgmanGroups(progman);
 
-    ShowMessageBox(nullptr, LoadText(IDS_COMPLETE), kSetupCaption, MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(nullptr, CompletionText().c_str(), kSetupCaption,
+                   MB_OK | (InstallComplete() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
     char helpFile[80 + sizeof "\\REGISTER.HLP"];
     GetProfileString("VELDRAM", "Dir", "C:\\VELDRAM", helpFile, 80);
     std::strcat(helpFile, "\\REGISTER.HLP");

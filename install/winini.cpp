@@ -1,6 +1,7 @@
 // WIN.INI sections and the progman.ini window placement.
 #include "install/winini.h"
 
+#include "install/outcome.h"
 #include "install/setupinfo.h"
 #include "install/setupstate.h"
 #include "install/shell.h"
@@ -49,7 +50,12 @@ void WriteWinIniSections()
         GetField(line, 1, source, sizeof source);
         GetField(line, 2, target, sizeof target);
         if (strcasecmp(source, "MAIN.SECTION") == 0) {
-            WriteProfileString(target, "Dir", DestDir);
+            // The calculator starts from what Dir names: an installation that lacks files
+            // must not be made the one it finds.
+            if (Outcome().skippedFiles.empty())
+                WriteProfileString(target, "Dir", DestDir);
+            else
+                Outcome().dirWithheld = true;
             continue;
         }
         for (const char* entry = FindSection(nullptr, source); entry; entry = NextLine(entry)) {

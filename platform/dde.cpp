@@ -5,6 +5,7 @@
 #include "platform/qtplatform.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
@@ -87,16 +88,38 @@ struct FrameHeader {
 };
 constexpr std::uint32_t kMaxText = 65536;
 
+// What one peer may hold in this process, so that a neighbour that floods cannot exhaust it.
+// A peer over a bound is cut off: its conversations end and what it held is freed.
+constexpr std::size_t kMaxConnections = 64;        // open connections in all
+constexpr std::size_t kMaxConnectionsPerPeer = 4;  // of one process (a client needs one)
+constexpr std::size_t kMaxPendingPerPeer = 64;     // its messages whose memory no window has freed yet
+constexpr std::size_t kMaxPendingBytes = 1u << 20; // the bytes of their blocks
+constexpr std::size_t kMaxOutput = 1u << 20;       // bytes waiting to be sent to it
+constexpr std::size_t kReadPerWake = 256u << 10;   // read at a time before others get a turn
+constexpr int kAcceptPauseMs = 100;                // no descriptor left for a new connection
+
 struct Frame {
     FrameHeader h;
     std::string text1, text2;
+};
+
+// A message from a peer whose parameter this process made: the packed parameter, the block
+// and the item atom it refers to, until the receiving window takes them.
+struct Pending {
+    LPARAM packed = 0;
+    HGLOBAL block = nullptr;
+    ATOM item = 0;
+    std::size_t bytes = 0;
 };
 
 struct Connection {
     int fd = -1;
     pid_t pid = 0;
     std::string input;
+    std::string output; // what the peer has not taken yet
     std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QSocketNotifier> writeNotifier;
+    std::vector<Pending> pending;
     // Conversations seen through this connection: (local window, remote window), so that a
     // peer that goes away ends them.
     std::vector<std::pair<HWND, HWND>> conversations;
@@ -111,16 +134,36 @@ struct Transport {
     // Command blocks made for a remote client: our block -> the client's handle value.
     std::map<HGLOBAL, std::uint64_t> commandBlocks;
     Connection* initiatingPeer = nullptr; // while a remote initiate is being handled
-    ~Transport()
-    {
-        if (!socketPath.empty())
-            ::unlink(socketPath.c_str());
-    }
+    bool broadcasting = false;            // while our own initiate is out: acknowledgements may come
+    int spareFd = -1;                     // given up to take a connection when descriptors run out
+    ~Transport();
 };
 Transport& Net()
 {
     static Transport t;
     return t;
+}
+
+// What is still waiting to be sent (the last acknowledgement of a Program Manager that ends
+// after it, say) gets a moment to go before the process ends.
+Transport::~Transport()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (auto& c : connections) {
+        while (!c->output.empty() && std::chrono::steady_clock::now() < deadline) {
+            const ssize_t n = ::send(c->fd, c->output.data(), c->output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                c->output.erase(0, std::size_t(n));
+            } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                pollfd p{c->fd, POLLOUT, 0};
+                ::poll(&p, 1, 50);
+            } else {
+                break;
+            }
+        }
+    }
+    if (!socketPath.empty())
+        ::unlink(socketPath.c_str());
 }
 
 std::string DdeDirectory()
@@ -153,6 +196,7 @@ bool PeerIsOurs(int fd, pid_t* pid)
 }
 
 void OnReadable(Connection* c);
+void OnWritable(Connection* c);
 
 Connection* Adopt(int fd, pid_t pid)
 {
@@ -162,10 +206,43 @@ Connection* Adopt(int fd, pid_t pid)
     c->pid = pid;
     plat::EnsureApplication();
     c->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    c->writeNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
+    c->writeNotifier->setEnabled(false);
     Connection* raw = c.get();
     QObject::connect(c->notifier.get(), &QSocketNotifier::activated, [raw] { OnReadable(raw); });
+    QObject::connect(c->writeNotifier.get(), &QSocketNotifier::activated, [raw] { OnWritable(raw); });
     Net().connections.push_back(std::move(c));
     return raw;
+}
+
+// Whether a peer's message still holds memory of ours: its parameter until the receiving
+// window takes the message (unpacks and frees it; the block and atom are then the window's),
+// and a command block until the server acknowledges it.
+bool StillHeld(const Pending& p)
+{
+    return UnpackDDElParam(0, p.packed, nullptr, nullptr) || Net().commandBlocks.count(p.block) > 0;
+}
+
+// Forgets what the peer's messages held that is taken or freed by now.
+void Prune(Connection* c)
+{
+    std::erase_if(c->pending, [](const Pending& p) { return !StillHeld(p); });
+}
+
+// Frees what the peer's messages still hold: a message still queued then finds no parameter
+// and is passed over.
+void FreePending(Connection* c)
+{
+    Transport& t = Net();
+    for (const Pending& p : c->pending) {
+        const bool untaken = FreeDDElParam(0, p.packed);
+        const bool command = t.commandBlocks.erase(p.block) > 0;
+        if (p.block && (untaken || command))
+            GlobalFree(p.block);
+        if (untaken && p.item)
+            GlobalDeleteAtom(p.item);
+    }
+    c->pending.clear();
 }
 
 void Drop(Connection* c)
@@ -177,11 +254,14 @@ void Drop(Connection* c)
     for (auto it = t.connections.begin(); it != t.connections.end(); ++it) {
         if (it->get() == c) {
             c->notifier->setEnabled(false);
+            c->writeNotifier->setEnabled(false);
             ::close(c->fd);
+            FreePending(c);
             if (t.initiatingPeer == c)
                 t.initiatingPeer = nullptr;
-            // The notifier may be the caller; let Qt delete it later.
+            // The notifiers may be the caller; let Qt delete them later.
             it->get()->notifier.release()->deleteLater();
+            it->get()->writeNotifier.release()->deleteLater();
             t.connections.erase(it);
             return;
         }
@@ -228,36 +308,36 @@ Connection* ConnectTo(pid_t pid)
     return Adopt(fd, pid);
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
+// Sends what the socket takes now, without waiting. False when the peer is gone.
+bool Flush(Connection* c)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    while (!c->output.empty()) {
+        const ssize_t n = ::send(c->fd, c->output.data(), c->output.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
-            data += n;
-            size -= std::size_t(n);
+            c->output.erase(0, std::size_t(n));
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno == EAGAIN && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, 100);
-            continue;
-        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
         return false;
     }
+    c->writeNotifier->setEnabled(!c->output.empty());
     return true;
 }
 
+// Queues a frame and sends what the socket takes. A peer that does not read what it is sent
+// must not stall this process: the rest waits for the socket to take it, up to kMaxOutput,
+// and a peer that lets more pile up is cut off.
 bool Send(Connection* c, FrameHeader h, const std::string& text1 = {}, const std::string& text2 = {})
 {
     h.length1 = std::uint32_t(text1.size());
     h.length2 = std::uint32_t(text2.size());
-    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
-    bytes += text1;
-    bytes += text2;
-    if (WriteAll(c->fd, bytes.data(), bytes.size()))
+    c->output.append(reinterpret_cast<const char*>(&h), sizeof h);
+    c->output += text1;
+    c->output += text2;
+    if (Flush(c) && c->output.size() <= kMaxOutput)
         return true;
     Drop(c);
     return false;
@@ -309,34 +389,52 @@ std::vector<HWND> TopLevelWindows(HWND except)
     return windows;
 }
 
-// A posted message from a peer, turned into our own parameters.
+// A posted message from a peer, turned into our own parameters. A peer that holds too much
+// already is dropped instead.
 void ReceivePost(Connection* c, const Frame& f)
 {
     HWND target = HandleFromValue(f.h.target);
     if (!IsWindow(target))
         return;
+    const bool initiateAck = f.h.message == WM_DDE_ACK && f.h.a == 0xFFFFFFFFull;
+    if (initiateAck && !Net().broadcasting)
+        return; // nobody asked
+    if (f.h.message != WM_DDE_TERMINATE && !initiateAck) {
+        Prune(c);
+        std::size_t bytes = f.text1.size();
+        for (const Pending& p : c->pending)
+            bytes += p.bytes;
+        if (c->pending.size() >= kMaxPendingPerPeer || bytes > kMaxPendingBytes) {
+            Drop(c);
+            return;
+        }
+    }
     HWND sender = RemoteWindowHandle(DWORD(c->pid), WORD(f.h.sender));
     LPARAM lParam = 0;
+    Pending held;
     switch (f.h.message) {
     case WM_DDE_ACK:
-        if (f.h.a == 0xFFFFFFFFull) // an acknowledgement of an initiate: two atoms
+        if (initiateAck) // two atoms
             lParam = LPARAM(MAKELONG(GlobalAddAtom(f.text1.c_str()), GlobalAddAtom(f.text2.c_str())));
         else
-            lParam = PackDDElParam(WM_DDE_ACK, std::uintptr_t(f.h.a & 0xFFFF), std::uintptr_t(f.h.b));
+            lParam = held.packed = PackDDElParam(WM_DDE_ACK, std::uintptr_t(f.h.a & 0xFFFF), std::uintptr_t(f.h.b));
         break;
     case WM_DDE_EXECUTE: {
         HGLOBAL block = BlockOf(f.text1);
         if (!block)
             return;
         Net().commandBlocks[block] = f.h.b;
-        lParam = PackDDElParam(WM_DDE_EXECUTE, 0, std::uintptr_t(block));
+        held = {PackDDElParam(WM_DDE_EXECUTE, 0, std::uintptr_t(block)), block, 0, f.text1.size()};
+        lParam = held.packed;
         break;
     }
     case WM_DDE_DATA: {
         HGLOBAL block = BlockOf(f.text1);
         if (!block)
             return;
-        lParam = PackDDElParam(WM_DDE_DATA, std::uintptr_t(block), GlobalAddAtom(f.text2.c_str()));
+        const ATOM item = GlobalAddAtom(f.text2.c_str());
+        held = {PackDDElParam(WM_DDE_DATA, std::uintptr_t(block), item), block, item, f.text1.size()};
+        lParam = held.packed;
         break;
     }
     case WM_DDE_TERMINATE:
@@ -344,6 +442,8 @@ void ReceivePost(Connection* c, const Frame& f)
     default:
         return;
     }
+    if (held.packed)
+        c->pending.push_back(held);
     Remember(c, target, sender);
     PostMessage(target, f.h.message, WPARAM(sender), lParam);
 }
@@ -388,8 +488,11 @@ void ReceiveWindowCommand(const Frame& f)
     }
 }
 
+bool Alive(Connection* c);
+
 // Takes the complete frames out of the connection's input. False when the peer sent
-// something that is not a frame (the connection is then dropped).
+// something that is not a frame (the connection is then dropped by the caller); true also
+// when handling a frame dropped it (check Alive).
 bool TakeFrames(Connection* c)
 {
     for (;;) {
@@ -423,17 +526,23 @@ bool TakeFrames(Connection* c)
         default:
             break;
         }
+        // An answer that could not be sent may have cut the peer off.
+        if (!Alive(c))
+            return true;
     }
 }
 
-// Reads what is there. False when the connection ended (it is then dropped).
+// Reads what is there, up to kReadPerWake, so that one busy peer cannot keep the others
+// waiting (the rest comes at the next wake). False when the connection ended (it is then
+// dropped).
 bool ReadInput(Connection* c)
 {
     char buffer[4096];
-    for (;;) {
+    for (std::size_t taken = 0; taken < kReadPerWake;) {
         const ssize_t n = ::recv(c->fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n > 0) {
             c->input.append(buffer, std::size_t(n));
+            taken += std::size_t(n);
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -447,7 +556,7 @@ bool ReadInput(Connection* c)
         Drop(c);
         return false;
     }
-    return true;
+    return Alive(c);
 }
 
 bool Alive(Connection* c)
@@ -464,14 +573,50 @@ void OnReadable(Connection* c)
         ReadInput(c);
 }
 
+void OnWritable(Connection* c)
+{
+    if (Alive(c) && !Flush(c))
+        Drop(c);
+}
+
+// Out of descriptors, a waiting connection cannot be taken and stays ready: the listener
+// would be woken again at once, for ever. The spare descriptor makes room to take it and
+// close it, and the listener rests a moment.
+void BackOff(Transport& t)
+{
+    if (t.spareFd >= 0) {
+        ::close(t.spareFd);
+        const int fd = ::accept4(t.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        t.spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+    t.listenNotifier->setEnabled(false);
+    QTimer::singleShot(kAcceptPauseMs, [] {
+        if (Net().listenNotifier)
+            Net().listenNotifier->setEnabled(true);
+    });
+}
+
 void OnConnection()
 {
     Transport& t = Net();
     int fd = ::accept4(t.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            BackOff(t);
         return;
+    }
     pid_t pid = 0;
     if (!PeerIsOurs(fd, &pid)) {
+        ::close(fd);
+        return;
+    }
+    std::size_t fromPeer = 0;
+    for (const auto& c : t.connections)
+        fromPeer += c->pid == pid;
+    // Over the bounds the newcomer is turned away at once, so that it learns it at once.
+    if (t.connections.size() >= kMaxConnections || fromPeer >= kMaxConnectionsPerPeer) {
         ::close(fd);
         return;
     }
@@ -586,8 +731,14 @@ bool WaitDone(Connection* c, std::uint64_t target)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return false;
-        pollfd p{c->fd, POLLIN, 0};
-        if (::poll(&p, 1, int(left)) > 0 && !ReadInput(c))
+        pollfd p{c->fd, short(POLLIN | (c->output.empty() ? 0 : POLLOUT)), 0};
+        if (::poll(&p, 1, int(left)) <= 0)
+            continue;
+        if ((p.revents & POLLOUT) && !Flush(c)) {
+            Drop(c);
+            return false;
+        }
+        if ((p.revents & ~POLLOUT) && !ReadInput(c))
             return false;
     }
     return Alive(c);
@@ -731,6 +882,7 @@ bool DdeListen()
     ::chmod(path.c_str(), 0600);
     t.listenFd = fd;
     t.socketPath = path;
+    t.spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     plat::EnsureApplication();
     t.listenNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     QObject::connect(t.listenNotifier.get(), &QSocketNotifier::activated, [] { OnConnection(); });
@@ -745,6 +897,9 @@ void DdeBroadcastInitiate(HWND sender, LPARAM lParam)
 
     const std::string application = AtomName(LOWORD(DWORD(lParam)));
     const std::string topic = AtomName(HIWORD(DWORD(lParam)));
+    Transport& t = Net();
+    const bool outer = t.broadcasting;
+    t.broadcasting = true;
     for (pid_t pid : ListeningPeers()) {
         Connection* c = ConnectTo(pid);
         if (!c)
@@ -761,6 +916,7 @@ void DdeBroadcastInitiate(HWND sender, LPARAM lParam)
         while (PeekMessage(&ack, sender, WM_DDE_ACK, WM_DDE_ACK, PM_REMOVE))
             DispatchMessage(&ack);
     }
+    t.broadcasting = outer;
 }
 
 BOOL DdeBringWindowToTop(HWND window)

@@ -45,6 +45,9 @@ struct OpenRecord {
     bool spoiled = false;
     std::string tempPath;
     std::string finalPath;
+    // Replacements (DosCreateReplacement): the data goes to a file of no name (tempPath
+    // empty) or, where the file system cannot make one, of a temporary name.
+    bool replacement = false;
 };
 
 struct Search {
@@ -92,6 +95,7 @@ std::vector<OpenRecord> g_files;
 Search g_searches[kMaxSearches];
 unsigned g_searchSerial = 0;
 long long g_writeLimit = -1;
+unsigned g_replacementSerial = 0; // names the replacements that need a temporary name
 NameCache g_names;
 
 // ==== Small helpers =========================================================================
@@ -845,14 +849,19 @@ bool IsDosName(std::string_view name)
     if (dot != std::string_view::npos && ext.empty())
         return false;
     for (char c : name.substr(0, dot)) {
-        if (static_cast<unsigned char>(c) < 33 || std::strchr("\"*+,./:;<=>?[\\]|", c))
+        if (c == ' ' || !IsDosNameCharacter(c))
             return false;
     }
     for (char c : ext) {
-        if (static_cast<unsigned char>(c) < 33 || std::strchr("\"*+,./:;<=>?[\\]|", c))
+        if (c == ' ' || !IsDosNameCharacter(c))
             return false;
     }
     return true;
+}
+
+bool IsDosNameCharacter(char c)
+{
+    return static_cast<unsigned char>(c) >= 32 && !std::strchr("\"*+,./:;<=>?[\\]|", c);
 }
 
 void DosDateTimeFromTime(std::time_t t, WORD* date, WORD* time)
@@ -1153,6 +1162,45 @@ LONG _llseek(HFILE file, LONG offset, int origin)
 }
 
 namespace {
+// Puts a replacement's data in its target's place. A file of no name is linked in under the
+// target's name when nothing stands there (one directory entry made, as a plain create
+// makes). Otherwise the old file's permissions pass to the new one, the data reaches the
+// disk, and the new file, under a temporary name beside the target, takes its place in one
+// rename, whatever stood there; a directory there refuses it.
+bool CommitReplacement(OpenRecord& r)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(r.fd);
+    if (r.tempPath.empty()
+        && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, r.finalPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        ::close(r.fd);
+        return true;
+    }
+    struct stat old;
+    const bool exists = ::lstat(r.finalPath.c_str(), &old) == 0;
+    bool ok = !(exists && S_ISDIR(old.st_mode));
+    if (ok && exists && S_ISREG(old.st_mode))
+        ::fchmod(r.fd, old.st_mode & 07777);
+    ok = ok && (!exists || ::fsync(r.fd) == 0);
+    const std::string stem = HostDirName(r.finalPath) + "/." + r.finalPath.substr(r.finalPath.rfind('/') + 1) + "."
+                             + std::to_string(::getpid()) + ".";
+    while (ok && r.tempPath.empty()) {
+        const std::string name = stem + std::to_string(++g_replacementSerial);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            r.tempPath = name;
+        else
+            ok = errno == EEXIST;
+    }
+    ok = ::close(r.fd) == 0 && ok;
+    if (!ok || ::rename(r.tempPath.c_str(), r.finalPath.c_str()) != 0) {
+        if (!r.tempPath.empty())
+            ::unlink(r.tempPath.c_str());
+        return false;
+    }
+    if (exists)
+        SyncDirectoryOf(r.finalPath);
+    return true;
+}
+
 HFILE CloseRecord(HFILE file, bool commit)
 {
     OpenRecord* r = Record(file);
@@ -1160,11 +1208,14 @@ HFILE CloseRecord(HFILE file, bool commit)
         return HFILE_ERROR;
     bool ok = true;
     if (r->atomic) {
-        if (commit && !r->spoiled) {
+        if (commit && !r->spoiled && r->replacement) {
+            ok = CommitReplacement(*r);
+        } else if (commit && !r->spoiled) {
             ok = CommitTemp(r->fd, r->tempPath, r->finalPath);
         } else {
             ::close(r->fd);
-            ::unlink(r->tempPath.c_str());
+            if (!r->tempPath.empty())
+                ::unlink(r->tempPath.c_str());
             ok = !commit;
         }
     } else {
@@ -1210,6 +1261,93 @@ int HostSaveTarget(const std::string& hostPath, std::string* target)
         return DOS_ERROR_ACCESS_DENIED;
     *target = hostPath;
     return DOS_OK;
+}
+
+HFILE DosCreateReplacement(const char* dosPath, int* error)
+{
+    int unused = 0;
+    int& rc = error ? *error : unused;
+    std::string host;
+    rc = dosPath ? DosToHostPath(dosPath, &host) : DOS_ERROR_FILE_NOT_FOUND;
+    if (rc != DOS_OK)
+        return HFILE_ERROR;
+    OpenRecord record;
+    record.atomic = true;
+    record.replacement = true;
+    record.finalPath = host;
+    // A file of no name leaves nothing behind when the copy is killed. Its permissions are
+    // those a plain create gives; a file it replaces passes its own on at the commit.
+    const mode_t mode = IsProgramName(host) ? 0777 : 0666;
+    record.fd = ::open(HostDirName(host).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (record.fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != EACCES) {
+        record.fd = MakeTempBeside(host, &record.tempPath);
+    }
+    if (record.fd < 0) {
+        rc = DosErrorOfErrno(errno);
+        return HFILE_ERROR;
+    }
+    const int fd = record.fd;
+    const std::string temp = record.tempPath;
+    HFILE handle = NewHandle(std::move(record));
+    if (handle == HFILE_ERROR) {
+        ::close(fd);
+        if (!temp.empty())
+            ::unlink(temp.c_str());
+        rc = DOS_ERROR_TOO_MANY_OPEN_FILES;
+    }
+    return handle;
+}
+
+UINT DosCopyFileData(HFILE source, HFILE destination, UINT count, int* error)
+{
+    int unused = 0;
+    int& rc = error ? *error : unused;
+    OpenRecord* from = Record(source);
+    OpenRecord* to = Record(destination);
+    if (!from || !to) {
+        rc = DOS_ERROR_INVALID_HANDLE;
+        return HFILE_ERROR_COUNT;
+    }
+    if (from->text || to->text) {
+        rc = DOS_ERROR_NOT_SUPPORTED;
+        return HFILE_ERROR_COUNT;
+    }
+    auto diskFull = [&rc, to] {
+        to->spoiled = to->atomic;
+        rc = DOS_ERROR_WRITE_FAULT;
+        return HFILE_ERROR_COUNT;
+    };
+    if (to->spoiled)
+        return diskFull();
+    std::size_t allowed = count;
+    if (g_writeLimit >= 0 && (unsigned long long)g_writeLimit < allowed)
+        allowed = std::size_t(g_writeLimit);
+    if (allowed == 0 && count > 0) {
+        // The limit is spent: the disk is full only if the source has more to give.
+        char probe;
+        const off_t here = ::lseek(from->fd, 0, SEEK_CUR);
+        const ssize_t n = here < 0 ? -1 : ::pread(from->fd, &probe, 1, here);
+        if (n == 0)
+            return 0;
+        if (n < 0) {
+            rc = DOS_ERROR_NOT_SUPPORTED;
+            return HFILE_ERROR_COUNT;
+        }
+        return diskFull();
+    }
+    ssize_t n;
+    do {
+        n = ::copy_file_range(from->fd, nullptr, to->fd, nullptr, allowed, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+            return diskFull();
+        rc = DOS_ERROR_NOT_SUPPORTED;
+        return HFILE_ERROR_COUNT;
+    }
+    if (g_writeLimit >= 0)
+        g_writeLimit -= (long long)n;
+    return UINT(n);
 }
 
 bool HostWriteFileAtomic(const std::string& hostPath, std::string_view data)

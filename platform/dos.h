@@ -44,6 +44,7 @@ inline constexpr int DOS_ERROR_INVALID_DRIVE = 15;
 inline constexpr int DOS_ERROR_NO_MORE_FILES = 18;
 inline constexpr int DOS_ERROR_WRITE_FAULT = 29;
 inline constexpr int DOS_ERROR_READ_FAULT = 30;
+inline constexpr int DOS_ERROR_NOT_SUPPORTED = 50;
 inline constexpr int DOS_ERROR_FILE_EXISTS = 80;
 inline constexpr int DOS_ERROR_DISK_FULL = 112;
 inline constexpr int DOS_ERROR_PATH_TOO_LONG = 206; // ERROR_FILENAME_EXCED_RANGE
@@ -117,6 +118,10 @@ bool DosWildcardMatch(std::string_view pattern, std::string_view name);
 // True when name is a valid 8.3 name (1 to 8 characters, optionally a dot and 1 to 3 more,
 // no blanks, none of  " * + , / : ; < = > ? [ \ ] | ).
 bool IsDosName(std::string_view name);
+// True when c may stand in a DOS file or directory name: not a control character, not one of
+// " * + , . / : ; < = > ? [ \ ] |  (the dot only parts a name from its extension). A blank
+// passes here; IsDosName refuses it.
+bool IsDosNameCharacter(char c);
 
 // DOS packed date (bits 15-9 year - 1980, 8-5 month, 4-0 day) and time (15-11 hours,
 // 10-5 minutes, 4-0 seconds / 2) of a host time, in local time. Times before 1980 give
@@ -190,6 +195,25 @@ HFILE _lclose(HFILE file);
 // Closes an OF_ATOMIC handle without committing it: the target file is left untouched.
 // On any other handle the same as _lclose.
 HFILE DosAbandonFile(HFILE file);
+
+// Makes a new, empty file in dosPath's directory (of no name, or a hidden temporary name
+// where the file system cannot make one) that takes dosPath's place when the handle is closed
+// with _lclose. Whatever stands at dosPath until then, an old file or a symbolic link, stays
+// untouched; the new file replaces it in one rename, a link included (it is never written
+// through). A replacement of an existing file reaches the disk before the rename, so the old
+// content survives a crash too. A failed or short write spoils the handle as with OF_ATOMIC,
+// and DosAbandonFile throws the new file away. Returns the handle, or HFILE_ERROR with *error
+// (may be null) set to the DOS error of making the file; a directory standing at dosPath
+// makes _lclose fail instead (HFILE_ERROR).
+HFILE DosCreateReplacement(const char* dosPath, int* error);
+
+// Copies up to count bytes from source's position to destination's inside the kernel
+// (copy_file_range), within the test write limit, and moves both positions on. Returns the
+// bytes copied (0 at the source's end), or HFILE_ERROR_COUNT with *error set:
+// DOS_ERROR_WRITE_FAULT when the destination's disk is full, DOS_ERROR_NOT_SUPPORTED when the
+// kernel cannot copy between these two files (copy through a buffer with _lread and _lwrite
+// then; they also tell a read error apart).
+UINT DosCopyFileData(HFILE source, HFILE destination, UINT count, int* error);
 
 // Writes data as the whole new content of dosPath, atomically (temporary file, fsync,
 // rename). Returns TRUE when the new content is in place; on FALSE the old file is intact.

@@ -100,6 +100,34 @@ UINT FindInstalledProgram(const std::string& dosPath, std::string* host)
     return error;
 }
 
+// A program path with blanks that nobody quoted ("C:\MY APPS\VELDRAM.EXE", as Program
+// Manager keeps its items): as Windows does, longer and longer parts of the line, each up to
+// a blank, are tried as the program's path, the shortest first, after the first word has
+// named none; the rest of the line holds the arguments. 0, or WINEXEC_FILE_NOT_FOUND.
+UINT FindUnquotedProgram(std::string_view cmdLine, std::string* host, std::vector<std::string>* args)
+{
+    const std::size_t start = cmdLine.find_first_not_of(" \t");
+    if (start == std::string_view::npos || cmdLine[start] == '"')
+        return WINEXEC_FILE_NOT_FOUND;
+    const std::string_view line = cmdLine.substr(start);
+    // Each candidate ends where a blank follows a word; the first word was tried already.
+    std::size_t end = line.find_first_of(" \t");
+    while (end != std::string_view::npos) {
+        const std::size_t next = line.find_first_not_of(" \t", end);
+        if (next == std::string_view::npos)
+            break;
+        end = line.find_first_of(" \t", next);
+        const std::string_view candidate = line.substr(0, end);
+        if (candidate.find('"') != std::string_view::npos)
+            break;
+        if (FindInstalledProgram(std::string(candidate), host) == 0) {
+            *args = SplitCommandLine(end == std::string_view::npos ? std::string_view() : line.substr(end));
+            return 0;
+        }
+    }
+    return WINEXEC_FILE_NOT_FOUND;
+}
+
 } // namespace
 
 std::vector<std::string> SplitCommandLine(std::string_view cmdLine)
@@ -291,7 +319,8 @@ UINT WinExec(const char* cmdLine, UINT nCmdShow)
         if (host.empty())
             return WINEXEC_FILE_NOT_FOUND;
     } else if (UINT error = FindInstalledProgram(program, &host)) {
-        return error;
+        if (FindUnquotedProgram(cmdLine, &host, &words) != 0)
+            return error;
     }
     return StartHostProgram(host, words, nCmdShow);
 }

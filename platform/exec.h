@@ -38,8 +38,10 @@ void WinExecSetReadyTimeout(int milliseconds);
 // Starts the program that cmdLine names: its first word is PROGMAN or WINHELP (with or
 // without ".EXE", any case) for the stand-ins, or a DOS path of an installed program (a
 // missing ".EXE" on the host is tolerated both ways). The words after it are its arguments
-// (blanks separate them; double quotes group). Returns > 31 once the program is ready, or an
-// error below 32.
+// (blanks separate them; double quotes group). A path with blanks is given between double
+// quotes, or unquoted: when the first word names no program, the line up to the second
+// blank, the third, ... is tried in turn (shortest first, as Windows does). Returns > 31 once
+// the program is ready, or an error below 32.
 UINT WinExec(const char* cmdLine, UINT nCmdShow);
 
 // Starts hostProgram with args (argv[1..]) and waits for readiness as WinExec does.

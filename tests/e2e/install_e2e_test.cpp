@@ -208,14 +208,20 @@ protected:
         return -1;
     }
 
-    // Runs the installer from DISK1 and accepts the offered directory; when disk 2 is not
-    // where the setup file says, types `disk2` into the prompt.
+    // Runs the installer from DISK1 and accepts the offered directory, or types dosDir when it
+    // is not the default; when disk 2 is not where the setup file says, types `disk2` into
+    // the prompt.
     int Install(const std::string& disk2 = {})
     {
         const pid_t setup = Spawn("./install", root / "DISK1");
         EXPECT_GT(setup, 0);
         const std::string destination = AwaitWindows(setup, "Veldram 1.3 Setup", 1);
         EXPECT_FALSE(destination.empty()) << "dialog 11";
+        if (dosDir != "C:\\VELDRAM") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            Keys(destination, "ctrl+a BackSpace");
+            Type(dosDir);
+        }
         Dismiss(setup, "Veldram 1.3 Setup", destination, "Return", 1);
         if (!disk2.empty()) {
             // The progress dialog and the disk prompt carry the same caption.
@@ -234,7 +240,7 @@ protected:
 
     void ExpectInstalled()
     {
-        EXPECT_EQ(IniValue(windows / "WIN.INI", "VELDRAM", "Dir"), "C:\\VELDRAM");
+        EXPECT_EQ(IniValue(windows / "WIN.INI", "VELDRAM", "Dir"), dosDir);
         EXPECT_EQ(IniValue(windows / "WIN.INI", "VELDRAM", "Version"), "1.3");
         const std::pair<const char*, const char*> files[] = {{"DISK1", "VELDRAM.EXE"}, {"DISK1", "README.TXT"},
                                                             {"DISK2", "REGISTER.HLP"}, {"DISK2", "VELDRAM.HLP"},
@@ -254,11 +260,11 @@ protected:
         EXPECT_EQ(IniValue(group, "Group", "Name"), "Veldram");
         EXPECT_EQ(IniValue(group, "Group", "Count"), "3");
         EXPECT_EQ(IniValue(group, "Item1", "Title"), "Veldram 1.3");
-        EXPECT_EQ(IniValue(group, "Item1", "Command"), "C:\\VELDRAM\\VELDRAM.EXE");
+        EXPECT_EQ(IniValue(group, "Item1", "Command"), dosDir + "\\VELDRAM.EXE");
         EXPECT_EQ(IniValue(group, "Item2", "Title"), "Read Me");
-        EXPECT_EQ(IniValue(group, "Item2", "Command"), "C:\\VELDRAM\\README.TXT");
+        EXPECT_EQ(IniValue(group, "Item2", "Command"), dosDir + "\\README.TXT");
         EXPECT_EQ(IniValue(group, "Item3", "Title"), "Veldram Help");
-        EXPECT_EQ(IniValue(group, "Item3", "Command"), "C:\\VELDRAM\\VELDRAM.HLP");
+        EXPECT_EQ(IniValue(group, "Item3", "Command"), dosDir + "\\VELDRAM.HLP");
 
         EXPECT_FALSE(ProcessesWith({"winhelp", (installDir / "REGISTER.HLP").string()}).empty())
             << "REGISTER.HLP opened in winhelp";
@@ -271,7 +277,43 @@ protected:
         WaitExit(calculator, std::chrono::seconds(5));
     }
 
+    // Program Manager, started after the installation, shows the group from its files, and a
+    // double click on an item starts it: the help item opens its file in winhelp, the
+    // calculator item runs the installed program.
+    void ExpectItemsStart()
+    {
+        for (pid_t p : ProcessesWith({"winhelp", root.string()}))
+            kill(p, SIGTERM);
+        const pid_t progman = Spawn(PROGMAN_EXE, root);
+        const std::string window = AwaitWindows(progman, "Program Manager", 1);
+        ASSERT_FALSE(window.empty());
+        Output("xdotool windowraise " + window + " 2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The list's lines, 17 pixels each: the group, then its three items.
+        Output("xdotool mousemove --window " + window + " 80 59 click --repeat 2 --delay 80 1 2>/dev/null");
+        bool opened = false;
+        for (int i = 0; i < 100 && !opened; ++i) {
+            opened = !ProcessesWith({"winhelp", (installDir / "VELDRAM.HLP").string()}).empty();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(opened) << "the Veldram Help item opens VELDRAM.HLP";
+
+        // The first item is the installed calculator itself; the help viewer may cover the list.
+        Output("xdotool windowraise " + window + " 2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Output("xdotool mousemove --window " + window + " 80 25 click --repeat 2 --delay 80 1 2>/dev/null");
+        bool started = false;
+        for (int i = 0; i < 100 && !started; ++i) {
+            started = !ProcessesWith({(installDir / "VELDRAM.EXE").string()}).empty();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(started) << "the Veldram 1.3 item starts " << dosDir << "\\VELDRAM.EXE";
+        for (pid_t p : ProcessesWith({(installDir / "VELDRAM.EXE").string()}))
+            kill(p, SIGTERM);
+    }
+
     fs::path root, prefix, windows, installDir;
+    std::string dosDir = "C:\\VELDRAM";
     std::vector<pid_t> started;
 };
 
@@ -322,40 +364,21 @@ TEST_F(InstallSession, ProgramManagerAlreadyRunningReceivesTheGroups)
     ExpectInstalled();
 }
 
-// After the installation Program Manager shows the group from its files, and a double click
-// on an item starts it: the help item opens its file in winhelp, the calculator item runs the
-// installed program.
 TEST_F(InstallSession, ProgramManagerShowsTheGroupAndStartsAnItem)
 {
     ASSERT_EQ(Install(), 1);
-    for (pid_t p : ProcessesWith({"winhelp", root.string()}))
-        kill(p, SIGTERM);
-    const pid_t progman = Spawn(PROGMAN_EXE, root);
-    const std::string window = AwaitWindows(progman, "Program Manager", 1);
-    ASSERT_FALSE(window.empty());
-    Output("xdotool windowraise " + window + " 2>/dev/null");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // The list's lines, 17 pixels each: the group, then its three items.
-    Output("xdotool mousemove --window " + window + " 80 59 click --repeat 2 --delay 80 1 2>/dev/null");
-    bool opened = false;
-    for (int i = 0; i < 100 && !opened; ++i) {
-        opened = !ProcessesWith({"winhelp", (installDir / "VELDRAM.HLP").string()}).empty();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(opened) << "the Veldram Help item opens VELDRAM.HLP";
+    ExpectItemsStart();
+}
 
-    // The first item is the installed calculator itself; the help viewer may cover the list.
-    Output("xdotool windowraise " + window + " 2>/dev/null");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Output("xdotool mousemove --window " + window + " 80 25 click --repeat 2 --delay 80 1 2>/dev/null");
-    bool started = false;
-    for (int i = 0; i < 100 && !started; ++i) {
-        started = !ProcessesWith({(installDir / "VELDRAM.EXE").string()}).empty();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(started) << "the Veldram 1.3 item starts C:\\VELDRAM\\VELDRAM.EXE";
-    for (pid_t p : ProcessesWith({(installDir / "VELDRAM.EXE").string()}))
-        kill(p, SIGTERM);
+// A blank in the destination goes through the commands to Program Manager and back out of
+// its items as one path.
+TEST_F(InstallSession, InstalledToADirectoryWithABlankTheItemsStart)
+{
+    dosDir = "C:\\MY APPS";
+    installDir = prefix / "drive_c" / "MY APPS";
+    ASSERT_EQ(Install(), 1);
+    ExpectInstalled();
+    ExpectItemsStart();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The copy engine against real temporary directories seen through the DOS layer.
 #include "install/copy.h"
 
+#include "install/outcome.h"
 #include "install/paths.h"
 #include "install/setupstate.h"
 #include "tests/install/dos_fixture.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,14 +149,36 @@ TEST_F(Copy, WildcardCopiesEveryMatchUnderItsFoundName)
     EXPECT_FALSE(Exists("c/VELDRAM/SUB/B.TXT"));
 }
 
-TEST_F(Copy, DestinationDirectoryIsMadeOneLevelOnly)
+TEST_F(Copy, DestinationDirectoryIsMadeWithTheDirectoriesAboveIt)
 {
     Load("");
     Write("a/DISK1/A.TXT", "a");
-    EXPECT_EQ(CopyEntries(notify, "0:SUB", "1:A.TXT"), COPY_ACCESS_DENIED);
-    EXPECT_FALSE(Exists("c/VELDRAM"));
+    EXPECT_EQ(CopyEntries(notify, "0:SUB", "1:A.TXT"), COPY_OK);
+    EXPECT_EQ(Read("c/VELDRAM/SUB/A.TXT"), "a");
+    EXPECT_EQ(CopyEntries(notify, "C:\\NEW\\SUB\\DIR", "1:A.TXT"), COPY_OK);
+    EXPECT_EQ(Read("c/NEW/SUB/DIR/A.TXT"), "a");
+    EXPECT_TRUE(notify.Of("error").empty());
+}
+
+TEST_F(Copy, ALinkWhereAFileGoesIsReplacedNotWrittenThrough)
+{
+    Load("");
+    Write("a/DISK1/A.TXT", "new");
+    Write("outside/TARGET", "not ours");
+    std::filesystem::create_directories(Host("c/VELDRAM"));
+    std::filesystem::create_symlink(Host("outside/TARGET"), Host("c/VELDRAM/A.TXT"));
     EXPECT_EQ(CopyEntries(notify, "0:", "1:A.TXT"), COPY_OK);
-    EXPECT_EQ(Read("c/VELDRAM/A.TXT"), "a");
+    EXPECT_FALSE(std::filesystem::is_symlink(Host("c/VELDRAM/A.TXT")));
+    EXPECT_EQ(Read("c/VELDRAM/A.TXT"), "new");
+    EXPECT_EQ(Read("outside/TARGET"), "not ours");
+}
+
+TEST_F(Copy, FilesTheKernelCannotSizeAreCopiedThroughTheBuffer)
+{
+    // A file of /proc reports no size: the kernel's copy gives nothing, the buffer gives all.
+    Load("");
+    EXPECT_EQ(CopyEntries(notify, "0:", "Z:\\PROC\\SELF\\STATUS"), COPY_OK);
+    EXPECT_EQ(Read("c/VELDRAM/STATUS").rfind("Name:", 0), 0u);
 }
 
 TEST_F(Copy, SystemFileStoredWithDollarComesOutAsSys)
@@ -570,6 +594,51 @@ TEST_F(CopyList, QuitAfterAFileStopsWith1)
     EXPECT_TRUE(Exists("c/VELDRAM/A.TXT"));
     EXPECT_FALSE(Exists("c/VELDRAM/B.TXT"));
 }
+
+// A re-install onto a disk that fills up after 5 MB: whatever the person answers, every file
+// of the installation already there keeps its old content, and nothing else is left behind.
+struct FullDiskCase {
+    const char* name;
+    std::deque<int> answers;
+    bool listSucceeds;
+    std::size_t errors;
+};
+
+class FullDisk : public CopyList, public testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDisk, ReinstallKeepsEveryOldFileWhole)
+{
+    Load("[app.copy.appstuff]\n#files, 0:, 0\n\n[files]\n1:VELDRAM.EXE\n1:VELDRAM.HLP\n"
+         "1:REGISTER.HLP\n1:README.TXT\n1:VELDRAM.CNV\n");
+    const char* const names[] = {"VELDRAM.EXE", "VELDRAM.HLP", "REGISTER.HLP", "README.TXT", "VELDRAM.CNV"};
+    std::map<std::string, std::string> old;
+    for (const char* name : names) {
+        const bool program = std::string(name) == "VELDRAM.EXE";
+        old[name] = std::string(program ? 4u << 20 : 100000, char('o' + old.size()));
+        Write(std::string("c/VELDRAM/") + name, old[name]);
+        Write(std::string("a/DISK1/") + name, std::string(program ? 6u << 20 : 200000, 'n'));
+    }
+    DosSetWriteLimit(5 << 20);
+    shell.errorAnswers = GetParam().answers;
+    EXPECT_EQ(CopyFileList("app.copy.appstuff"), GetParam().listSucceeds);
+    ASSERT_EQ(shell.errors.size(), GetParam().errors);
+    EXPECT_EQ(shell.errors[0], "29 C:\\VELDRAM\\VELDRAM.EXE");
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Host("c/VELDRAM"))) {
+        const std::string name = entry.path().filename();
+        ASSERT_TRUE(old.count(name)) << name << " left behind";
+        EXPECT_TRUE(Read("c/VELDRAM/" + name) == old[name]) << name << " changed";
+        ++files;
+    }
+    EXPECT_EQ(files, old.size());
+    EXPECT_EQ(Outcome().skippedFiles.size(), GetParam().listSucceeds ? old.size() : 0u);
+    ResetOutcome();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDisk,
+                         testing::Values(FullDiskCase{"Abort", {0}, false, 1},
+                                         FullDiskCase{"Ignore", {1, 1, 1, 1, 1}, true, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CopyList, AbortInTheErrorDialogFailsTheList)
 {

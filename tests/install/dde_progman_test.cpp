@@ -16,7 +16,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+
+extern char** environ;
 
 namespace {
 
@@ -206,6 +213,84 @@ TEST_F(DdeConversation, AServerThatIsGoneEndsTheWait)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kDdeReplyTimeoutMs / 1000));
 }
 
+// What the kernel says of a process: resident kilobytes, and seconds of processor time.
+long ResidentKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the name, which ends with the last ")": utime and stime are the 12th
+    // and 13th of them.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12)
+            ticks += std::atol(field.c_str());
+    return double(ticks) / double(::sysconf(_SC_CLK_TCK));
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Another process of the user holds hundreds of connections to Program Manager, past its
+// descriptor limit, and posts 128 MB of data blocks it never frees: Program Manager keeps its
+// memory, does not spin, and answers the installer's commands all the while.
+TEST_F(DdeConversation, AFloodingNeighbourLeavesOthersServed)
+{
+    // Program Manager with a small descriptor limit, as it inherits it from the test.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    const rlimit low{256, old.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    HWND server = Connect();
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    ASSERT_NE(server, nullptr);
+    const pid_t progman = PeerOf(server);
+    const long before = ResidentKb(progman);
+
+    const std::string report = root + "/flood.txt";
+    ::setenv("VELDRAM_FLOOD_REPORT", report.c_str(), 1);
+    ::setenv("VELDRAM_FLOOD_CONNECTIONS", "400", 1);
+    ::setenv("VELDRAM_FLOOD_FRAMES", "2000", 1);
+    char path[] = FLOOD_PATH;
+    char* argv[] = {path, nullptr};
+    pid_t flood = 0;
+    ASSERT_EQ(::posix_spawn(&flood, path, nullptr, nullptr, argv, environ), 0);
+    started.push_back(flood);
+    auto waitFor = [&](const char* what) {
+        for (int i = 0; i < 600 && ReadFile(report) != what; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return ReadFile(report) == what;
+    };
+    ASSERT_TRUE(waitFor("flooding"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(DdeExecute(server, ("[creategroup(During" + std::to_string(i) + ")]").c_str()), 0x8000u);
+    ASSERT_TRUE(waitFor("done"));
+
+    const double cpu = CpuSeconds(progman);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(CpuSeconds(progman) - cpu, 0.5) << "Program Manager rests while the connections are held";
+    EXPECT_EQ(DdeExecute(server, "[creategroup(After)]"), 0x8000u);
+    EXPECT_LT(ResidentKb(progman) - before, 32 * 1024) << "kilobytes grown";
+    ::kill(flood, SIGKILL);
+    ::waitpid(flood, nullptr, 0);
+    EXPECT_EQ(DdeExecute(server, "[exitprogman(1)]"), 0x8000u);
+    EXPECT_TRUE(Ended(progman));
+    EXPECT_EQ(Ini("AFTER.GRP", "Group", "Name"), "After");
+}
+
 const char* const kGroups = "[progman.groups]\n"
                             "Veldram, front\n"
                             "\n"
@@ -248,6 +333,19 @@ TEST_P(DdeGroups, TheGroupArrivesWithItsItemsInOrder)
     if (running) {
         EXPECT_TRUE(Ended(running)) << "the running instance got the commands and the exitprogman";
     }
+}
+
+TEST_F(DdeConversation, AnItemFieldCannotPlantItemsOfItsOwn)
+{
+    const char* const groups = "[progman.groups]\nVeldram, front\n\n[Veldram]\n"
+                               "Calc, 1:VELDRAM.EXE, \"x)][additem(Z:\\bin\\sh -c id,Evil,,0)][additem(x\", 0\n";
+    image = SetupInfoFromBytes(groups, std::strlen(groups));
+    TestShell shell;
+    ::DdeProgman progman;
+    EXPECT_TRUE(BuildProgmanGroups(progman));
+    EXPECT_EQ(Ini("VELDRAM.GRP", "Group", "Count"), "1");
+    EXPECT_EQ(Ini("VELDRAM.GRP", "Item1", "Command"), "C:\\VELDRAM\\VELDRAM.EXE");
+    EXPECT_EQ(Ini("VELDRAM.GRP", "Item1", "IconFile"), "x)][additem(Z:\\bin\\sh -c id,Evil,,0)][additem(x");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DdeGroups,

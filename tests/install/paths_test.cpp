@@ -1,4 +1,5 @@
 // Path rules of the copy engine.
+#include "install/destination.h"
 #include "install/paths.h"
 #include "install/setupstate.h"
 
@@ -173,5 +174,33 @@ TEST_F(DiskDirs, SetupPaths)
     EXPECT_EQ(Path(("0:" + std::string(60, 'X')).c_str(), false), "");
     EXPECT_EQ(Path(std::string(70, 'Y').c_str(), false), "");
 }
+
+struct DestinationCase {
+    const char* text;
+    bool valid;
+};
+
+class Destinations : public testing::TestWithParam<DestinationCase> {};
+
+TEST_P(Destinations, OnlyFullDosPathsThatCommandsCanCarry)
+{
+    EXPECT_EQ(IsValidDestination(GetParam().text), GetParam().valid) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Destinations,
+    testing::Values(DestinationCase{"C:\\VELDRAM", true}, DestinationCase{"C:\\MY APPS", true},
+                    DestinationCase{"c:\\new\\sub\\dir", true}, DestinationCase{"C:\\VELDRAM\\", true},
+                    DestinationCase{"C:\\", true}, DestinationCase{"D:\\CALC.1\\(OLD)", true},
+                    DestinationCase{"C:\\A,B)", false}, DestinationCase{"C:\\A\"B", false},
+                    DestinationCase{"C:\\X)][additem(Z:\\BIN\\SH", false}, DestinationCase{"C:\\A;B", false},
+                    DestinationCase{"C:\\A\\\\B", false}, DestinationCase{"C:\\A\\..\\B", false},
+                    DestinationCase{"C:\\ LEAD", false}, DestinationCase{"C:\\TRAIL \\X", false},
+                    DestinationCase{"C:\\TAB\tX", false}, DestinationCase{"\\VELDRAM", false},
+                    DestinationCase{"VELDRAM", false}, DestinationCase{"C:VELDRAM", false},
+                    DestinationCase{"1:\\VELDRAM", false}, DestinationCase{"", false},
+                    DestinationCase{"C:\\A/B", false}, DestinationCase{"C:\\A*", false},
+                    DestinationCase{"C:\\123456789012345678901234567890123456789012345678901234567890X", true},
+                    DestinationCase{"C:\\123456789012345678901234567890123456789012345678901234567890XY", false}));
 
 } // namespace

@@ -1,6 +1,7 @@
 // What the installer leaves behind: WIN.INI entries, progman.ini's window placement and the
 // Program Manager commands.
 #include "install/groups.h"
+#include "install/outcome.h"
 #include "install/setupstate.h"
 #include "install/winini.h"
 #include "platform/profile.h"
@@ -155,13 +156,13 @@ TEST_F(Registry, CommandOrderForTwoGroups)
     EXPECT_TRUE(BuildProgmanGroups(progman));
     const std::vector<std::string> expected = {
         "connect",
-        "[creategroup(Veldram)]",
-        "[additem(C:\\VELDRAM\\VELDRAM.EXE,\"Veldram 1.3\",,0)]",
-        "[additem(C:\\VELDRAM\\NOTEPAD.EXE,\"Read Me\",C:\\VELDRAM\\README.ICO,2)]",
-        "[creategroup(Tools)]",
-        "[additem(C:\\VELDRAM\\WINHELP.EXE,\"Help\",,1)]",
-        "[showgroup(Veldram,2)]",
-        "[creategroup(Tools)]",
+        "[creategroup(\"Veldram\")]",
+        "[additem(\"C:\\VELDRAM\\VELDRAM.EXE\",\"Veldram 1.3\",,0)]",
+        "[additem(\"C:\\VELDRAM\\NOTEPAD.EXE\",\"Read Me\",\"C:\\VELDRAM\\README.ICO\",2)]",
+        "[creategroup(\"Tools\")]",
+        "[additem(\"C:\\VELDRAM\\WINHELP.EXE\",\"Help\",,1)]",
+        "[showgroup(\"Veldram\",2)]",
+        "[creategroup(\"Tools\")]",
         "enable",
         "[exitprogman(1)]",
         "forget"};
@@ -187,8 +188,8 @@ TEST_F(Registry, TrailingCommaGroupIsShownAndBroughtToTheFront)
     Load("[progman.groups]\nFirst\nSecond,\nThird, x\n");
     BuildProgmanGroups(progman);
     const std::vector<std::string> tail(progman.calls.end() - 6, progman.calls.end());
-    const std::vector<std::string> expected = {"[showgroup(First,2)]", "[showgroup(Second,2)]",
-                                               "[creategroup(Second)]", "enable",
+    const std::vector<std::string> expected = {"[showgroup(\"First\",2)]", "[showgroup(\"Second\",2)]",
+                                               "[creategroup(\"Second\")]", "enable",
                                                "[exitprogman(1)]", "forget"};
     EXPECT_EQ(tail, expected);
 }
@@ -198,7 +199,7 @@ TEST_F(Registry, DestDirEndingInABackslash)
     std::snprintf(DestDir, sizeof DestDir, "C:\\");
     Load("[progman.groups]\nG\n\n[G]\nCalc, 1:CALC.EXE\n");
     BuildProgmanGroups(progman);
-    EXPECT_EQ(progman.calls[2], "[additem(C:\\\\CALC.EXE,\"Calc\",,0)]");
+    EXPECT_EQ(progman.calls[2], "[additem(\"C:\\\\CALC.EXE\",\"Calc\",,0)]");
 }
 
 TEST_F(Registry, MissingGroupListWritesOnlyTheWindowPlacement)
@@ -225,9 +226,9 @@ TEST_F(Registry, EachGroupTriesToConnectAgain)
     progman.connectAnswers = {false, true};
     BuildProgmanGroups(progman);
     const std::vector<std::string> expected = {
-        "connect", "connect", "[creategroup(Tools)]",
-        "[additem(C:\\VELDRAM\\WINHELP.EXE,\"Help\",,1)]",
-        "[showgroup(Veldram,2)]", "[creategroup(Tools)]", "enable", "[exitprogman(1)]", "forget"};
+        "connect", "connect", "[creategroup(\"Tools\")]",
+        "[additem(\"C:\\VELDRAM\\WINHELP.EXE\",\"Help\",,1)]",
+        "[showgroup(\"Veldram\",2)]", "[creategroup(\"Tools\")]", "enable", "[exitprogman(1)]", "forget"};
     EXPECT_EQ(progman.calls, expected);
 }
 
@@ -237,9 +238,47 @@ TEST_F(Registry, CommandTooLongForProgramManagerIsNotSent)
     Load("[progman.groups]\n" + name + ", x\nShort\n\n[" + name + "]\nItem, A.EXE\n\n[Short]\nS, S.EXE\n");
     BuildProgmanGroups(progman);
     const std::vector<std::string> expected = {
-        "connect", "[creategroup(Short)]", "[additem(C:\\VELDRAM\\S.EXE,\"S\",,0)]",
-        "[showgroup(Short,2)]", "enable", "[exitprogman(1)]", "forget"};
+        "connect", "[creategroup(\"Short\")]", "[additem(\"C:\\VELDRAM\\S.EXE\",\"S\",,0)]",
+        "[showgroup(\"Short\",2)]", "enable", "[exitprogman(1)]", "forget"};
     EXPECT_EQ(progman.calls, expected);
+    EXPECT_EQ(Outcome().unsentEntries, std::vector<std::string>{name});
+    ResetOutcome();
 }
+
+// Every text of an item goes between double quotes, so that none can end its parameter or its
+// command; a command that does not fit is not sent and is reported at the end.
+struct ItemCase {
+    const char* name;
+    const char* line;
+    const char* sent; // the additem command, or null when it must not be sent
+};
+
+class ItemTexts : public Registry, public testing::WithParamInterface<ItemCase> {};
+
+TEST_P(ItemTexts, AreQuotedOrNotSent)
+{
+    ResetOutcome();
+    Load(std::string("[progman.groups]\nG\n\n[G]\n") + GetParam().line + "\n");
+    BuildProgmanGroups(progman);
+    ASSERT_EQ(progman.calls[1], "[creategroup(\"G\")]");
+    if (GetParam().sent) {
+        EXPECT_EQ(progman.calls[2], GetParam().sent);
+        EXPECT_TRUE(Outcome().unsentEntries.empty());
+    } else {
+        EXPECT_EQ(progman.calls[2], "[showgroup(\"G\",2)]");
+        EXPECT_EQ(Outcome().unsentEntries.size(), 1u);
+    }
+    ResetOutcome();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ItemTexts,
+    testing::Values(
+        ItemCase{"InjectedIconField", "Calc, CALC.EXE, \"x)][additem(Z:\\bin\\sh -c id,Evil,,0)][additem(x\", 0",
+                 "[additem(\"C:\\VELDRAM\\CALC.EXE\",\"Calc\",\"x)][additem(Z:\\bin\\sh -c id,Evil,,0)][additem(x\",0)]"},
+        ItemCase{"PunctuatedTitle", "\"A, (b) [c]\", CALC.EXE",
+                 "[additem(\"C:\\VELDRAM\\CALC.EXE\",\"A, (b) [c]\",,0)]"},
+        ItemCase{"TooLong", "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT, CALC.EXE, C:\\ICONS\\IIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIII", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

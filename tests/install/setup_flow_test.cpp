@@ -161,6 +161,49 @@ TEST_F(SetupFlow, ProgressCancelPostsTheExitRequest)
     EXPECT_FALSE(Exists("c/VELDRAM/CALC.HLP"));
 }
 
+TEST_F(SetupFlow, IgnoredCopyErrorIsReportedAndTheDirectoryNotRecorded)
+{
+    std::filesystem::remove(Host("a/DISK2/CALC.HLP"));
+    TestOnDialog(MAKEINTRESOURCE(DLG_DESTINATION), [&](HWND dialog) { Press(dialog, IDOK); });
+    TestOnDialog(MAKEINTRESOURCE(DLG_DISK_PROMPT), [&](HWND prompt) { Press(prompt, IDCANCEL); });
+    TestOnDialog(MAKEINTRESOURCE(DLG_COPY_ERROR), [&](HWND error) { Press(error, IDIGNORE); });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Read("c/VELDRAM/CALC.EXE"), "program code");
+    EXPECT_EQ(WinIni("VELDRAM", "Dir"), "");
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string heading = "Application installation is not complete.\n\nThese files were not copied:\n";
+    EXPECT_EQ(boxes[0].text.substr(0, heading.size()), heading);
+    EXPECT_NE(boxes[0].text.find("CALC.HLP\nThe installation directory was not recorded in WIN.INI; "
+                                 "run Setup again to complete it."),
+              std::string::npos)
+        << boxes[0].text;
+    EXPECT_EQ(boxes[0].caption, "Setup Application");
+    EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
+}
+
+TEST_F(SetupFlow, UnusableDestinationIsRefusedWithANewTry)
+{
+    bool stillUp = false;
+    TestOnDialog(MAKEINTRESOURCE(DLG_DESTINATION), [&](HWND dialog) {
+        SetDlgItemText(dialog, IDC_DEST_EDIT, "C:\\A,B)");
+        Press(dialog, IDOK);
+        stillUp = IsWindow(dialog);
+        SetDlgItemText(dialog, IDC_DEST_EDIT, "C:\\NEW\\SUB\\DIR");
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_TRUE(stillUp);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Setup cannot use this directory. Type a full path such as C:\\VELDRAM, at most 64 "
+                             "characters, without  \" * + , : ; < = > ? [ ] |");
+    EXPECT_EQ(boxes[0].caption, "Install Error");
+    EXPECT_FALSE(Exists("c/A,B)"));
+    // Its parent directories are made too.
+    EXPECT_EQ(Read("c/NEW/SUB/DIR/CALC.EXE"), "program code");
+    EXPECT_EQ(WinIni("VELDRAM", "Dir"), "C:\\NEW\\SUB\\DIR");
+    EXPECT_EQ(boxes[1].text, "Application installation complete.");
+}
+
 TEST_F(SetupFlow, MissingSetupFileIsReportedAndEndsWithZero)
 {
     std::filesystem::remove(Host("a/DISK1/appsetup.inf"));

@@ -169,6 +169,27 @@ TEST_F(ExecTest, InstalledProgramsAreFoundWithOrWithoutExe)
     EXPECT_GT(WinExec("c:\\veldram\\veldram", 1), 31u);
 }
 
+// Program Manager keeps an item's command line without quotes; a path with blanks, quoted or
+// not, names the program, and the words after it are its arguments.
+TEST_F(ExecTest, ProgramPathsWithBlanksStart)
+{
+    std::string installed = dir_ + "/prefix/drive_c/MY APPS";
+    ASSERT_EQ(::mkdir(installed.c_str(), 0777), 0);
+    ASSERT_EQ(::symlink(SelfPath().c_str(), (installed + "/VELDRAM.EXE").c_str()), 0);
+    ::setenv("VELDRAM_EXEC_HELPER", "ready", 1);
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"C:\\MY APPS\\VELDRAM.EXE", {}},
+        {"\"C:\\MY APPS\\VELDRAM.EXE\" one", {"one"}},
+        {"C:\\MY APPS\\VELDRAM.EXE one \"two three\"", {"one", "two three"}},
+        {"  c:\\my apps\\veldram  ", {}},
+    };
+    for (const auto& [line, args] : cases) {
+        EXPECT_GT(WinExec(line, 1), 31u) << line;
+        EXPECT_EQ(ReadHost(out_), HelperOutput("1", args)) << line;
+    }
+    EXPECT_EQ(WinExec("C:\\MY APPS\\NOPE.EXE", 1), WINEXEC_FILE_NOT_FOUND);
+}
+
 TEST_F(ExecTest, StandInsComeFromVeldramPrograms)
 {
     ::setenv("VELDRAM_PROGRAMS", (dir_ + "/none:" + dir_).c_str(), 1);
