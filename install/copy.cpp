@@ -1,6 +1,7 @@
 // The copy engine.
 #include "install/copy.h"
 
+#include "install/install_log.h"
 #include "install/paths.h"
 #include "install/progress.h"
 #include "install/setupinfo.h"
@@ -192,6 +193,7 @@ int CopyOneFile(const char* sourcePath, const char* destinationDir)
             if (file == HFILE_ERROR) {
                 result = of.nErrCode != 0 ? of.nErrCode : COPY_ACCESS_DENIED;
             } else {
+                LogFileToCreate(destination);
                 result = TransferFile(file, destination, buffer, bufferSize);
                 _lclose(file);
             }

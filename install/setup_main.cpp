@@ -5,6 +5,7 @@
 #include "install/copy.h"
 #include "install/dde_client.h"
 #include "install/groups.h"
+#include "install/install_log.h"
 #include "install/progress_dialog.h"
 #include "install/resources/setup_resources.h"
 #include "install/setup_dialogs.h"
@@ -148,6 +149,7 @@ void EndSetup()
     if (state.image)
         FreeSetupInfo(state.image);
     SetInstallerShell(nullptr);
+    EndInstallLog();
     auto help = state.startHelp;
     state = SetupState{};
     state.startHelp = help;
@@ -285,6 +287,7 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, const char*, int)
                        MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
     }
 
+    BeginInstallLog(DestDir);
     OpenProgressDialog(state.mainWindow, DLG_PROGRESS);
     char section[128];
     if (!CopyFileList(LoadText(IDS_COPY_SECTION, section)))
@@ -295,7 +298,7 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, const char*, int)
 
     ShowMessageBox(nullptr, LoadText(IDS_COMPLETE), kSetupCaption, MB_OK | MB_ICONINFORMATION);
     char helpFile[80 + sizeof "\\REGISTER.HLP"];
-    GetProfileString("VELDRAM", "Dir", "C:\\VELDRAM", helpFile, 80);
+    GetProfileString(kInstalledSection, "Dir", "C:\\VELDRAM", helpFile, 80);
     std::strcat(helpFile, "\\REGISTER.HLP");
     (state.startHelp ? state.startHelp : DefaultHelp)(helpFile, HELP_INDEX, 0);
     return 1;

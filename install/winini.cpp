@@ -1,6 +1,7 @@
 // WIN.INI sections and the progman.ini window placement.
 #include "install/winini.h"
 
+#include "install/install_log.h"
 #include "install/setupinfo.h"
 #include "install/setupstate.h"
 #include "install/shell.h"
@@ -49,6 +50,7 @@ void WriteWinIniSections()
         GetField(line, 1, source, sizeof source);
         GetField(line, 2, target, sizeof target);
         if (strcasecmp(source, "MAIN.SECTION") == 0) {
+            LogWinIniKey(target, "Dir");
             WriteProfileString(target, "Dir", DestDir);
             continue;
         }
@@ -58,6 +60,7 @@ void WriteWinIniSections()
                 continue;
             char value[kValueSize];
             CopiedValue(entry, value, sizeof value);
+            LogWinIniKey(target, key);
             WriteProfileString(target, key, value);
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/dde.h"
 #include "platform/exec.h"
 #include "platform/profile.h"
+#include "platform/progman/progman_desktop.h"
 #include "platform/progman/progman_groups.h"
 #include "platform/windows.h"
 
@@ -18,6 +19,7 @@ struct ProgmanWindow {
     HWND window = nullptr;
     HWND list = nullptr;
     bool exitAfterReply = false;
+    unsigned mirrored = 0; // the store's change count that the desktop's menu shows
 };
 ProgmanWindow pm;
 
@@ -50,22 +52,21 @@ void ShowGroups(int selectGroup)
     }
 }
 
-// Help files open in the help viewer; everything else is started as a program.
 void StartItem(const ProgmanItem& item)
 {
-    const std::string& command = item.command;
-    const std::size_t dot = command.find_last_of('.');
-    std::string extension = dot == std::string::npos ? "" : command.substr(dot + 1);
-    for (char& c : extension)
-        c = char(c & ~0x20);
-    bool started = false;
-    if (extension == "HLP")
-        started = WinHelp(pm.window, command.c_str(), HELP_INDEX, 0);
-    else
-        started = WinExec(command.c_str(), SW_SHOWNORMAL) > 31;
-    if (!started) {
-        const std::string text = "Cannot run \"" + command + "\".";
+    if (!StartProgmanItem(item)) {
+        const std::string text = "Cannot run \"" + item.command + "\".";
         MessageBox(pm.window, text.c_str(), "Program Manager", MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+// Saves what changed and brings the desktop's menu in step with it.
+void Persist()
+{
+    SaveProgmanGroups();
+    if (ProgmanChangeCount() != pm.mirrored) {
+        SyncDesktopMenu(ProgmanGroups());
+        pm.mirrored = ProgmanChangeCount();
     }
 }
 
@@ -133,7 +134,7 @@ void AnswerExecute(HWND client, LPARAM lParam)
         if (group >= 0)
             shown = group;
     }
-    SaveProgmanGroups();
+    Persist();
     ShowGroups(shown);
     const LPARAM reply = PackDDElParam(WM_DDE_ACK, ok ? 0x8000 : 0, handle);
     if (!PostMessage(client, WM_DDE_ACK, WPARAM(pm.window), reply))
@@ -169,7 +170,7 @@ LRESULT ProgmanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         PostMessage(HandleFromValue(wParam), WM_DDE_TERMINATE, WPARAM(window), 0);
         return 0;
     case WM_DESTROY:
-        SaveProgmanGroups();
+        Persist();
         PostQuitMessage(0);
         return 0;
     default:
@@ -183,6 +184,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int showCommand)
 {
     pm.instance = instance;
     LoadProgmanGroups();
+    // Entries left by an older run, or removed by hand, are put right at once.
+    SyncDesktopMenu(ProgmanGroups());
+    pm.mirrored = ProgmanChangeCount();
     WNDCLASS wc;
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = ProgmanWndProc;

@@ -102,10 +102,14 @@ protected:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("VELDRAM_PREFIX=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            if (entry.rfind("VELDRAM_PREFIX=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0
+                && entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
                 env.push_back(entry);
         }
         env.push_back("VELDRAM_PREFIX=" + prefix.string());
+        // Program Manager mirrors its groups into the desktop's menu: a private one here.
+        env.push_back("XDG_DATA_HOME=" + (root / "xdg" / "data").string());
+        env.push_back("XDG_CONFIG_HOME=" + (root / "xdg" / "config").string());
         env.push_back("QT_QPA_PLATFORM=xcb");
         return env;
     }
@@ -241,13 +245,15 @@ protected:
         EXPECT_EQ(IniValue(windows / "progman.ini", "Groups", "Group1"), "VELDRAM.GRP");
         const fs::path group = windows / "VELDRAM.GRP";
         EXPECT_EQ(IniValue(group, "Group", "Name"), "Veldram");
-        EXPECT_EQ(IniValue(group, "Group", "Count"), "3");
+        EXPECT_EQ(IniValue(group, "Group", "Count"), "4");
         EXPECT_EQ(IniValue(group, "Item1", "Title"), "Veldram 1.3");
         EXPECT_EQ(IniValue(group, "Item1", "Command"), "C:\\VELDRAM\\VELDRAM.EXE");
         EXPECT_EQ(IniValue(group, "Item2", "Title"), "Read Me");
         EXPECT_EQ(IniValue(group, "Item2", "Command"), "C:\\VELDRAM\\README.TXT");
         EXPECT_EQ(IniValue(group, "Item3", "Title"), "Veldram Help");
         EXPECT_EQ(IniValue(group, "Item3", "Command"), "C:\\VELDRAM\\VELDRAM.HLP");
+        EXPECT_EQ(IniValue(group, "Item4", "Title"), "Remove Veldram");
+        EXPECT_EQ(IniValue(group, "Item4", "Command"), "C:\\VELDRAM\\UNINSTAL.EXE --uninstall");
 
         EXPECT_FALSE(ProcessesWith({"winhelp", (installDir / "REGISTER.HLP").string()}).empty())
             << "REGISTER.HLP opened in winhelp";
