@@ -325,6 +325,12 @@ std::string IniEdit(std::string_view text, const char* section, const char* key,
                 break;
             for (std::size_t i = header; i < last; ++i)
                 drop[from + i] = true;
+            // A section at the end of the file takes the blank line before it, which a write
+            // adds when it appends a section there: adding and deleting leave the file as it was.
+            const std::size_t before = from + header - 1;
+            if (from + last == lines.size() && from + header > 0 && lines[before].kind == LineKind::Other
+                && Trim(text.substr(lines[before].begin, lines[before].contentEnd - lines[before].begin)).empty())
+                drop[before] = true;
             from += last;
         }
         for (std::size_t i = 0; i < lines.size(); ++i)
