@@ -39,9 +39,14 @@ std::string Lower(std::string_view s)
     return out;
 }
 
-// The program (or document) an item's command line names: its first word.
+// The program (or document) an item's command line names: the whole line when it names a
+// file (a document's path may hold blanks), else its first word.
 std::string FirstWord(const ProgmanItem& item)
 {
+    std::string host;
+    struct stat st;
+    if (DosToHostPath(item.command.c_str(), &host) == DOS_OK && ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return item.command;
     const std::vector<std::string> words = SplitCommandLine(item.command);
     return words.empty() ? std::string() : words.front();
 }
@@ -161,14 +166,15 @@ std::string GroupBase(const ProgmanGroup& group)
 
 std::string ApplicationEntry(const ProgmanGroup& group, const ProgmanItem& item, const std::string& exec)
 {
-    return "[Desktop Entry]\nType=Application\nVersion=1.5\nName=" + DesktopStringValue(item.title)
-           + "\nComment=" + DesktopStringValue(group.name) + "\nExec=" + exec + "\nIcon="
-           + ItemIcon(ItemKindOf(item)) + "\nTerminal=false\n";
+    // The group's name says where the item comes from, unless it says the same as the title.
+    const std::string comment = group.name == item.title ? "" : "Comment=" + DesktopStringValue(group.name) + "\n";
+    return "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + DesktopStringValue(item.title) + "\n" + comment
+           + "Exec=" + exec + "\nIcon=" + ItemIcon(ItemKindOf(item)) + "\nTerminal=false\n";
 }
 
 std::string DirectoryEntry(const ProgmanGroup& group)
 {
-    return "[Desktop Entry]\nType=Directory\nVersion=1.5\nName=" + DesktopStringValue(group.name)
+    return "[Desktop Entry]\nType=Directory\nVersion=1.0\nName=" + DesktopStringValue(group.name)
            + "\nIcon=folder\n";
 }
 
