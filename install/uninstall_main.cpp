@@ -40,7 +40,7 @@ int UninstallMain(HINSTANCE instance)
     const std::string question = "Remove the installation in " + directory
                                  + "?\n\nSetup removes the files it installed, its WIN.INI entries and its Program "
                                    "Manager groups. Files that you added stay.";
-    if (ShowMessageBox(nullptr, question.c_str(), kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    if (ShowMessageBox(nullptr, question.c_str(), kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
 
     // Program Manager is reached over DDE through the installer's own conversation window.
