@@ -118,6 +118,7 @@ bool InitSetup(HINSTANCE instance, HINSTANCE previousInstance)
         wc.lpfnWndProc = SetupWndProc;
         wc.hInstance = instance;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hIcon = LoadIcon(instance, "Disk"); // the installer's windows show its diskette
         wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_WINDOW + 1));
         wc.lpszClassName = kMainClass;
         if (!RegisterClass(&wc))

@@ -301,6 +301,23 @@ std::string FindProgramOnPath(std::string_view name)
     return {};
 }
 
+std::string ProgramIconFile(const char* program)
+{
+    if (!program || !*program)
+        return {};
+    std::string path = program;
+    const std::size_t name = path.find_last_of("\\/:");
+    const std::size_t dot = path.rfind('.');
+    if (dot != std::string::npos && (name == std::string::npos || dot > name))
+        path.erase(dot);
+    path += ".ICO";
+    std::string host;
+    struct stat st;
+    if (DosToHostPath(path.c_str(), &host) != DOS_OK || ::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return host;
+}
+
 bool DocumentOpenCommand(const char* document, std::vector<std::string>* argv)
 {
     std::string host;

@@ -50,6 +50,11 @@ UINT ResolveCommandLine(const char* cmdLine, std::vector<std::string>* argv);
 UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::string>& args,
                       UINT nCmdShow);
 
+// The host path of the icon file that carries a program's icon (see ExtractIcon in
+// winuser.h): the program's DOS path with the extension ".ICO", or an ".ICO" path itself,
+// when that file exists. Empty otherwise.
+std::string ProgramIconFile(const char* program);
+
 // ---- Documents ---------------------------------------------------------------------------
 
 // The command that opens a document (a DOS path) with the desktop's default application:

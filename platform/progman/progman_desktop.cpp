@@ -5,6 +5,11 @@
 #include "platform/dos.h"
 #include "platform/exec.h"
 #include "platform/progman/progman_groups.h"
+#include "platform/qtplatform.h"
+#include "platform/windows.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <cerrno>
 #include <cstdio>
@@ -148,8 +153,9 @@ void UpdateDesktopDatabase(const std::string& applications)
     posix_spawn_file_actions_destroy(&actions);
 }
 
-// The theme's standard names for what an item is; the program icon is the generic one.
-const char* ItemIcon(ItemKind kind)
+// The theme's standard names for what an item is, for a program that carries no icon of its
+// own, a help file and a document.
+const char* ThemeIcon(ItemKind kind)
 {
     switch (kind) {
     case ItemKind::Help: return "help-browser";
@@ -158,18 +164,53 @@ const char* ItemIcon(ItemKind kind)
     }
 }
 
+// The sizes of the hicolor theme that desktops look for an application's icon in.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// Installs a program's own icon into the hicolor theme under $XDG_DATA_HOME/icons at every
+// size, and returns its name; the theme's generic name when the program carries none.
+std::string InstallProgramIcon(const ProgmanItem& item, const std::string& identity, const std::string& icons,
+                               std::set<std::string>* wanted)
+{
+    const std::vector<std::string> words = SplitCommandLine(item.command);
+    const std::string file = words.empty() ? std::string() : ProgramIconFile(words.front().c_str());
+    const QImage image = file.empty() ? QImage() : plat::IconImage(ExtractIcon(nullptr, words.front().c_str(), 0));
+    if (image.isNull())
+        return ThemeIcon(ItemKind::Program);
+    // Named after the icon file itself, so two programs of the same name in two directories
+    // keep their own icons.
+    const std::size_t slash = file.rfind('/');
+    const std::string stem = Lower(file.substr(slash + 1, file.rfind('.') - slash - 1));
+    const std::string name = identity + "-" + stem + "-" + DesktopIdentity(file).substr(std::string("veldram-").size(), 8);
+    if (wanted->insert(name + ".png").second) {
+        for (int size : kIconSizes) {
+            // The icon is pixel art: enlarged, its pixels stay sharp; reduced, they are blended.
+            const QImage scaled = image.scaled(size, size, Qt::KeepAspectRatio,
+                                               size < image.width() ? Qt::SmoothTransformation : Qt::FastTransformation);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            const std::string directory = icons + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+            if (scaled.save(&buffer, "PNG") && MakeDirectories(directory))
+                WriteIfChanged(directory + "/" + name + ".png", std::string(png.constData(), std::size_t(png.size())));
+        }
+    }
+    return name;
+}
+
 std::string GroupBase(const ProgmanGroup& group)
 {
     const std::size_t dot = group.file.find('.');
     return Lower(group.file.substr(0, dot));
 }
 
-std::string ApplicationEntry(const ProgmanGroup& group, const ProgmanItem& item, const std::string& exec)
+std::string ApplicationEntry(const ProgmanGroup& group, const ProgmanItem& item, const std::string& exec,
+                             const std::string& icon)
 {
     // The group's name says where the item comes from, unless it says the same as the title.
     const std::string comment = group.name == item.title ? "" : "Comment=" + DesktopStringValue(group.name) + "\n";
     return "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + DesktopStringValue(item.title) + "\n" + comment
-           + "Exec=" + exec + "\nIcon=" + ItemIcon(ItemKindOf(item)) + "\nTerminal=false\n";
+           + "Exec=" + exec + "\nIcon=" + icon + "\nTerminal=false\n";
 }
 
 std::string DirectoryEntry(const ProgmanGroup& group)
@@ -208,6 +249,18 @@ ItemKind ItemKindOf(const ProgmanItem& item)
     if (extension == "EXE" || extension == "COM" || extension == "BAT" || extension == "PIF")
         return ItemKind::Program;
     return ItemKind::Document;
+}
+
+HICON ProgmanItemIcon(const ProgmanItem& item)
+{
+    switch (ItemKindOf(item)) {
+    case ItemKind::Help: return LoadIcon(nullptr, IDI_QUESTION);
+    case ItemKind::Document: return LoadIcon(nullptr, IDI_ASTERISK);
+    default:
+        if (HICON own = ExtractIcon(nullptr, FirstWord(item).c_str(), 0))
+            return own;
+        return LoadIcon(nullptr, IDI_APPLICATION);
+    }
 }
 
 bool StartProgmanItem(const ProgmanItem& item)
@@ -256,7 +309,8 @@ void SyncDesktopMenu(const std::vector<ProgmanGroup>& groups)
     if (!MakeDirectories(applications) || !MakeDirectories(directories) || !MakeDirectories(merged))
         return;
 
-    std::set<std::string> wantedEntries, wantedDirectories;
+    const std::string icons = data + "/icons/hicolor";
+    std::set<std::string> wantedEntries, wantedDirectories, wantedIcons;
     std::vector<std::pair<std::string, std::vector<std::string>>> menus;
     for (const ProgmanGroup& group : groups) {
         const std::string menu = identity + "-" + GroupBase(group);
@@ -266,7 +320,11 @@ void SyncDesktopMenu(const std::vector<ProgmanGroup>& groups)
             if (!ItemDesktopCommand(group.items[i], &argv))
                 continue;
             const std::string name = menu + "-" + std::to_string(i + 1) + ".desktop";
-            WriteIfChanged(applications + "/" + name, ApplicationEntry(group, group.items[i], DesktopExecValue(argv)));
+            const ItemKind kind = ItemKindOf(group.items[i]);
+            const std::string icon = kind == ItemKind::Program
+                                         ? InstallProgramIcon(group.items[i], identity, icons, &wantedIcons)
+                                         : ThemeIcon(kind);
+            WriteIfChanged(applications + "/" + name, ApplicationEntry(group, group.items[i], DesktopExecValue(argv), icon));
             wantedEntries.insert(name);
             entries.push_back(name);
         }
@@ -276,6 +334,9 @@ void SyncDesktopMenu(const std::vector<ProgmanGroup>& groups)
     }
     RemoveUnwanted(applications, identity + "-", ".desktop", wantedEntries);
     RemoveUnwanted(directories, identity + "-", ".directory", wantedDirectories);
+    for (int size : kIconSizes)
+        RemoveUnwanted(icons + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps", identity + "-", ".png",
+                       wantedIcons);
     const std::string mergeFile = merged + "/" + identity + ".menu";
     if (menus.empty())
         ::unlink(mergeFile.c_str());

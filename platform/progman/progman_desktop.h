@@ -8,11 +8,16 @@
 // The mirror, following the freedesktop Desktop Entry and Desktop Menu specifications: one
 // application entry per item in $XDG_DATA_HOME/applications, one directory entry per group in
 // $XDG_DATA_HOME/desktop-directories and one merge file in
-// $XDG_CONFIG_HOME/menus/applications-merged that makes each group a submenu. Every file name
+// $XDG_CONFIG_HOME/menus/applications-merged that makes each group a submenu; a program that
+// carries an icon (see ExtractIcon) has it installed in the hicolor theme under
+// $XDG_DATA_HOME/icons at the usual sizes, and help files and documents get the theme's
+// standard help and text icons. Every file name
 // starts with the prefix's identity, so that the groups of two prefixes never meet. Owns no
 // state: each sync compares the files on disk with the groups, writes what differs
 // atomically and removes this prefix's files that no group wants any more.
 #pragma once
+
+#include "platform/winuser.h"
 
 #include <string>
 #include <string_view>
@@ -23,6 +28,10 @@ struct ProgmanItem;
 
 enum class ItemKind { Program, Help, Document };
 ItemKind ItemKindOf(const ProgmanItem& item);
+
+// The icon Program Manager shows for the item: its program's own (see ExtractIcon), else the
+// system's sign for a program, a help file or a document.
+HICON ProgmanItemIcon(const ProgmanItem& item);
 
 // Starts the item as a double-click does. True once it is running (or, for a document, once
 // the default application has been asked).

@@ -404,9 +404,10 @@ TEST_F(InstallSession, ProgramManagerAlreadyRunningReceivesTheGroups)
     ExpectInstalled();
 }
 
-// After the installation Program Manager shows the group from its files, and a double click
-// on an item starts it: the help item opens its file in winhelp, the calculator item runs the
-// installed program.
+// After the installation Program Manager shows the group from its files as a group window of
+// icons, and an item starts as a person starts it: the help item by a double click opens its
+// file in winhelp, the read-me by a double click in the desktop's text viewer, and the
+// calculator item, reached with the arrow keys, by Enter.
 TEST_F(InstallSession, ProgramManagerShowsTheGroupAndStartsAnItem)
 {
     ASSERT_EQ(Install(), 1);
@@ -415,27 +416,27 @@ TEST_F(InstallSession, ProgramManagerShowsTheGroupAndStartsAnItem)
     const pid_t progman = Spawn(PROGMAN_EXE, root);
     const std::string window = AwaitWindows(progman, "Program Manager", 1);
     ASSERT_FALSE(window.empty());
-    Output("xdotool windowraise " + window + " 2>/dev/null");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // The list's lines, 17 pixels each: the group, then its three items.
-    Output("xdotool mousemove --window " + window + " 80 59 click --repeat 2 --delay 80 1 2>/dev/null");
-    bool opened = false;
-    for (int i = 0; i < 100 && !opened; ++i) {
-        opened = !ProcessesWith({"winhelp", (installDir / "VELDRAM.HLP").string()}).empty();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(opened) << "the Veldram Help item opens VELDRAM.HLP";
+    // The group window's first row of cells, 84 pixels wide, icons 46 pixels down:
+    // Veldram 1.3, Read Me, Veldram Help, Remove Veldram.
+    const auto click = [&](int cell, int times) {
+        Output("xdotool windowraise " + window + " 2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Output("xdotool mousemove --window " + window + " " + std::to_string(49 + 84 * cell) + " 46 click --repeat "
+               + std::to_string(times) + " --delay 80 1 2>/dev/null");
+    };
+    click(2, 2);
+    EXPECT_TRUE(Eventually([&] { return !ProcessesWith({"winhelp", (installDir / "VELDRAM.HLP").string()}).empty(); }))
+        << "the Veldram Help item opens VELDRAM.HLP";
+
+    click(1, 2);
+    EXPECT_TRUE(Eventually([&] { return ReadFile(root / "opened.txt") == ReadFile(installDir / "README.TXT"); }))
+        << "the Read Me item opens README.TXT in the text viewer";
 
     // The first item is the installed calculator itself; the help viewer may cover the list.
-    Output("xdotool windowraise " + window + " 2>/dev/null");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Output("xdotool mousemove --window " + window + " 80 25 click --repeat 2 --delay 80 1 2>/dev/null");
-    bool started = false;
-    for (int i = 0; i < 100 && !started; ++i) {
-        started = !ProcessesWith({(installDir / "VELDRAM.EXE").string()}).empty();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(started) << "the Veldram 1.3 item starts C:\\VELDRAM\\VELDRAM.EXE";
+    click(1, 1);
+    Keys(window, "Left Return");
+    EXPECT_TRUE(Eventually([&] { return !ProcessesWith({(installDir / "VELDRAM.EXE").string()}).empty(); }))
+        << "the Veldram 1.3 item starts C:\\VELDRAM\\VELDRAM.EXE";
     for (pid_t p : ProcessesWith({(installDir / "VELDRAM.EXE").string()}))
         kill(p, SIGTERM);
 }

@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 #include "platform/progman/progman_desktop.h"
 #include "platform/progman/progman_groups.h"
+#include "platform/windows.h"
 #include "tests/desktop_exec.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ protected:
         for (const char* file : {"CALC.EXE", "CALC.HLP"})
             std::ofstream(app / file) << "x";
         fs::permissions(app / "CALC.EXE", fs::perms::owner_all);
+        ASSERT_TRUE(WriteIconFile(LoadIcon(nullptr, IDI_QUESTION), (app / "CALC.ICO").c_str()));
         fs::create_directories(prefix / "drive_c" / "MY DOCS");
         std::ofstream(prefix / "drive_c" / "MY DOCS" / "README.TXT") << "x";
     }
@@ -245,13 +247,20 @@ TEST_F(Progman, EveryItemBecomesAnEntryThatRunsWhatADoubleClickRuns)
          host + "/CALC.HLP"},
     };
     const char* const titles[] = {"Veldram 1.3", "Read Me", "Help"};
-    const char* const icons[] = {"application-x-executable", "text-x-generic", "help-browser"};
+    const char* const icons[] = {"", "text-x-generic", "help-browser"};
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string path = (Applications() / (menu + "-" + std::to_string(i + 1) + ".desktop")).string();
         auto keys = desktop::ReadEntry(path);
         EXPECT_EQ(keys["Type"], "Application");
         EXPECT_EQ(desktop::Unescape(keys["Name"]), titles[i]);
-        EXPECT_EQ(keys["Icon"], icons[i]);
+        if (i == 0) {
+            // The program's own icon, in the hicolor theme at every usual size.
+            ASSERT_EQ(keys["Icon"].rfind(identity + "-calc-", 0), 0u) << keys["Icon"];
+            for (const char* size : {"16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"})
+                EXPECT_TRUE(fs::exists(root / "data" / "icons" / "hicolor" / size / "apps" / (keys["Icon"] + ".png"))) << size;
+        } else {
+            EXPECT_EQ(keys["Icon"], icons[i]);
+        }
         std::vector<std::string> argv;
         ASSERT_TRUE(desktop::SplitExec(keys["Exec"], &argv)) << keys["Exec"];
         EXPECT_EQ(argv, commands[i]);
@@ -282,6 +291,7 @@ TEST_F(Progman, EntriesFollowChangesAndGoWithTheirGroup)
     ASSERT_TRUE(Run("[deletegroup(Tools)]"));
     SyncDesktopMenu(ProgmanGroups());
     EXPECT_TRUE(Files(Applications()).empty());
+    EXPECT_TRUE(Files(root / "data" / "icons" / "hicolor" / "48x48" / "apps").empty());
     EXPECT_TRUE(Files(root / "data" / "desktop-directories").empty());
     EXPECT_TRUE(Files(root / "config" / "menus" / "applications-merged").empty());
 }
