@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <unordered_map>
 
 extern char** environ;
 
@@ -107,20 +108,20 @@ bool SameContent(const std::string& path, const std::string& text)
     return !held.empty() && held == text;
 }
 
-void WriteIfChanged(const std::string& path, const std::string& text)
+// True when the file was written.
+bool WriteIfChanged(const std::string& path, const std::string& text)
 {
-    if (!SameContent(path, text))
-        HostWriteFileAtomic(path, text);
+    return !SameContent(path, text) && HostWriteFileAtomic(path, text);
 }
 
 // Removes the files of directory whose names start with `start` and end with `end` and are
-// not wanted.
-void RemoveUnwanted(const std::string& directory, const std::string& start, const std::string& end,
+// not wanted. True when one went.
+bool RemoveUnwanted(const std::string& directory, const std::string& start, const std::string& end,
                     const std::set<std::string>& wanted)
 {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir)
-        return;
+        return false;
     std::vector<std::string> gone;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
@@ -131,6 +132,7 @@ void RemoveUnwanted(const std::string& directory, const std::string& start, cons
     ::closedir(dir);
     for (const std::string& name : gone)
         ::unlink((directory + "/" + name).c_str());
+    return !gone.empty();
 }
 
 // update-desktop-database refreshes the desktop's cache of entries; it is optional.
@@ -312,19 +314,33 @@ void SyncDesktopMenu(const std::vector<ProgmanGroup>& groups)
     const std::string icons = data + "/icons/hicolor";
     std::set<std::string> wantedEntries, wantedDirectories, wantedIcons;
     std::vector<std::pair<std::string, std::vector<std::string>>> menus;
+    struct Resolved {
+        bool valid = false;
+        std::vector<std::string> argv;
+        std::string exec;
+        std::string icon;
+    };
+    std::unordered_map<std::string, Resolved> commands;
+    bool entriesChanged = false;
     for (const ProgmanGroup& group : groups) {
         const std::string menu = identity + "-" + GroupBase(group);
         std::vector<std::string> entries;
         for (std::size_t i = 0; i < group.items.size(); ++i) {
-            std::vector<std::string> argv;
-            if (!ItemDesktopCommand(group.items[i], &argv))
+            // Items of one command line share its Exec and icon: each is resolved once a sync
+            // (path searches and DOS lookups), which keeps a large group's sync quick.
+            auto [known, added] = commands.try_emplace(group.items[i].command);
+            Resolved& resolved = known->second;
+            if (added && (resolved.valid = ItemDesktopCommand(group.items[i], &resolved.argv))) {
+                const ItemKind kind = ItemKindOf(group.items[i]);
+                resolved.exec = DesktopExecValue(resolved.argv);
+                resolved.icon = kind == ItemKind::Program ? InstallProgramIcon(group.items[i], identity, icons, &wantedIcons)
+                                                          : ThemeIcon(kind);
+            }
+            if (!resolved.valid)
                 continue;
             const std::string name = menu + "-" + std::to_string(i + 1) + ".desktop";
-            const ItemKind kind = ItemKindOf(group.items[i]);
-            const std::string icon = kind == ItemKind::Program
-                                         ? InstallProgramIcon(group.items[i], identity, icons, &wantedIcons)
-                                         : ThemeIcon(kind);
-            WriteIfChanged(applications + "/" + name, ApplicationEntry(group, group.items[i], DesktopExecValue(argv), icon));
+            entriesChanged |= WriteIfChanged(applications + "/" + name,
+                                             ApplicationEntry(group, group.items[i], resolved.exec, resolved.icon));
             wantedEntries.insert(name);
             entries.push_back(name);
         }
@@ -332,7 +348,7 @@ void SyncDesktopMenu(const std::vector<ProgmanGroup>& groups)
         wantedDirectories.insert(menu + ".directory");
         menus.emplace_back(menu, std::move(entries));
     }
-    RemoveUnwanted(applications, identity + "-", ".desktop", wantedEntries);
+    entriesChanged |= RemoveUnwanted(applications, identity + "-", ".desktop", wantedEntries);
     RemoveUnwanted(directories, identity + "-", ".directory", wantedDirectories);
     for (int size : kIconSizes)
         RemoveUnwanted(icons + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps", identity + "-", ".png",
@@ -342,7 +358,9 @@ void SyncDesktopMenu(const std::vector<ProgmanGroup>& groups)
         ::unlink(mergeFile.c_str());
     else
         WriteIfChanged(mergeFile, MergeFile(menus));
-    UpdateDesktopDatabase(applications);
+    // The database maps document types to entries; only a change of entries can change it.
+    if (entriesChanged)
+        UpdateDesktopDatabase(applications);
 }
 
 std::string DesktopIdentity(std::string_view prefixDirectory)

@@ -41,8 +41,8 @@ bool StartProgmanItem(const ProgmanItem& item);
 // name found on PATH). False when the item cannot be started.
 bool ItemDesktopCommand(const ProgmanItem& item, std::vector<std::string>* argv);
 
-// Brings the desktop's menu in step with the groups, then runs update-desktop-database when it
-// is installed. Failures are silent: the menu is a convenience, Program Manager's own files
+// Brings the desktop's menu in step with the groups, then, when an entry changed, runs
+// update-desktop-database if it is installed. Failures are silent: the menu is a convenience, Program Manager's own files
 // hold the groups.
 void SyncDesktopMenu(const std::vector<ProgmanGroup>& groups);
 
