@@ -84,6 +84,11 @@ bool Printable(std::string_view field)
 
 } // namespace
 
+std::string InstallLogPath(const std::string& directory)
+{
+    return directory + (!directory.empty() && directory.back() == '\\' ? "" : "\\") + kInstallLogName;
+}
+
 std::string FormatInstallLog(const std::vector<LogRecord>& records)
 {
     std::string text(kHeader);
@@ -149,7 +154,7 @@ void BeginInstallLog(const char* destDir)
     const std::string directory = FullPath(destDir);
     if (directory.empty())
         return;
-    running.file = directory + (directory.back() == '\\' ? "" : "\\") + kInstallLogName;
+    running.file = InstallLogPath(directory);
     running.open = true;
     std::string text;
     std::vector<LogRecord> earlier;

@@ -22,6 +22,9 @@
 
 inline constexpr const char* kInstallLogName = "INSTALL.LOG";
 
+// The DOS path of the install log in directory.
+std::string InstallLogPath(const std::string& directory);
+
 enum class LogKind { Directory, File, WinIni, Group };
 
 struct LogRecord {

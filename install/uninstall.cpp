@@ -11,15 +11,10 @@
 
 namespace {
 
-std::string LogPath(const std::string& directory)
-{
-    return directory + (!directory.empty() && directory.back() == '\\' ? "" : "\\") + kInstallLogName;
-}
-
 bool LogExists(const std::string& directory)
 {
     std::string host;
-    return DosToHostPath(LogPath(directory).c_str(), &host) == DOS_OK && ::access(host.c_str(), F_OK) == 0;
+    return DosToHostPath(InstallLogPath(directory).c_str(), &host) == DOS_OK && ::access(host.c_str(), F_OK) == 0;
 }
 
 // Removes a file or an empty directory; an entry that is already gone counts as removed.
@@ -58,7 +53,7 @@ LogState ReadInstallLog(const std::string& directory, std::vector<LogRecord>* re
     if (directory.empty() || !LogExists(directory))
         return LogState::Missing;
     std::string text;
-    if (!ReadInstallLogFile(LogPath(directory).c_str(), &text) || !ParseInstallLog(text, records)) {
+    if (!ReadInstallLogFile(InstallLogPath(directory).c_str(), &text) || !ParseInstallLog(text, records)) {
         records->clear();
         return LogState::Damaged;
     }
@@ -97,8 +92,8 @@ std::vector<std::string> RemoveInstallation(const std::string& directory, const 
         if (record.kind == LogKind::File)
             if (const int error = RemoveEntry(record.first, false))
                 failures.push_back(record.first + " (" + std::strerror(error) + ")");
-    if (const int error = RemoveEntry(LogPath(directory), false))
-        failures.push_back(LogPath(directory) + " (" + std::strerror(error) + ")");
+    if (const int error = RemoveEntry(InstallLogPath(directory), false))
+        failures.push_back(InstallLogPath(directory) + " (" + std::strerror(error) + ")");
 
     // Deepest first: the log names a directory before the ones inside it.
     for (auto record = records.rbegin(); record != records.rend(); ++record) {

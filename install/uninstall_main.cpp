@@ -18,7 +18,7 @@ constexpr std::size_t kShownFailures = 15;
 int UninstallMain(HINSTANCE instance)
 {
     const std::string directory = InstallLogDirectory();
-    const std::string log = directory + "\\" + kInstallLogName;
+    const std::string log = InstallLogPath(directory);
     std::vector<LogRecord> records;
     switch (ReadInstallLog(directory, &records)) {
     case LogState::Missing: {

@@ -200,8 +200,10 @@ bool SaveProgmanGroups()
             bool reused = false; // a group created since took the name
             for (const ProgmanGroup& group : store.groups)
                 reused = reused || SameName(group.file, file);
+            // Only a group file of our own making goes: a bare name in the Windows directory,
+            // never a path that progman.ini may name anywhere else.
             const std::string path = ProfileHostPath(file.c_str());
-            if (!reused && !path.empty())
+            if (!reused && !path.empty() && file.find_first_of("\\/:") == std::string::npos)
                 ::unlink(path.c_str());
         }
         store.deletedFiles.clear();
