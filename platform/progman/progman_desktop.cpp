@@ -71,6 +71,17 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
+// The prefix as one spelling of it: a prefix reached through a link or a relative
+// VELDRAM_PREFIX is still the same prefix, with the same entries.
+std::string CanonicalPrefix()
+{
+    const std::string prefix = DosPrefixDirectory();
+    char* real = prefix.empty() ? nullptr : ::realpath(prefix.c_str(), nullptr);
+    const std::string canonical = real ? real : prefix;
+    std::free(real);
+    return canonical;
+}
+
 // The base directory of an XDG variable: its value when absolute, else ~/fallback.
 std::string XdgDirectory(const char* variable, const char* fallback)
 {
@@ -293,14 +304,14 @@ bool ItemDesktopCommand(const ProgmanItem& item, std::vector<std::string>* argv)
     // Our programs find their prefix through VELDRAM_PREFIX; the desktop's environment may
     // name another one, or none.
     const std::string env = FindProgramOnPath("env");
-    *argv = {env.empty() ? std::string("env") : env, "VELDRAM_PREFIX=" + DosPrefixDirectory()};
+    *argv = {env.empty() ? std::string("env") : env, "VELDRAM_PREFIX=" + CanonicalPrefix()};
     argv->insert(argv->end(), command.begin(), command.end());
     return true;
 }
 
 void SyncDesktopMenu(const std::vector<ProgmanGroup>& groups)
 {
-    const std::string prefix = DosPrefixDirectory();
+    const std::string prefix = CanonicalPrefix();
     if (prefix.empty())
         return;
     const std::string identity = DesktopIdentity(prefix);

@@ -416,6 +416,8 @@ TEST_F(InstallSession, ProgramManagerShowsTheGroupAndStartsAnItem)
     const pid_t progman = Spawn(PROGMAN_EXE, root);
     const std::string window = AwaitWindows(progman, "Program Manager", 1);
     ASSERT_FALSE(window.empty());
+    EXPECT_NE(Output("xprop -id " + window + " _NET_WM_ICON 2>/dev/null").find("CARDINAL"), std::string::npos)
+        << "Program Manager's window shows its icon";
     // The group window's first row of cells, 84 pixels wide, icons 46 pixels down:
     // Veldram 1.3, Read Me, Veldram Help, Remove Veldram.
     const auto click = [&](int cell, int times) {
@@ -456,7 +458,15 @@ TEST_F(InstallSession, TheMenuEntriesRunWhatTheItemsRun)
 
     const pid_t calculator = SpawnExec(ExecOf("Veldram 1.3"));
     ASSERT_GT(calculator, 0);
-    EXPECT_FALSE(AwaitWindows(calculator, "Veldram 1.3", 1).empty()) << "the calculator's window";
+    const std::string window = AwaitWindows(calculator, "Veldram 1.3", 1);
+    EXPECT_FALSE(window.empty()) << "the calculator's window";
+    EXPECT_NE(Output("xprop -id " + window + " _NET_WM_ICON 2>/dev/null").find("CARDINAL"), std::string::npos)
+        << "the window shows its icon";
+    auto keys = MenuEntries();
+    for (auto& [file, entry] : keys)
+        if (desktop::Unescape(entry["Name"]) == "Veldram 1.3")
+            EXPECT_TRUE(fs::exists(root / "xdg" / "data" / "icons" / "hicolor" / "48x48" / "apps" / (entry["Icon"] + ".png")))
+                << "the entry names the calculator's icon: " << entry["Icon"];
     EXPECT_TRUE(Windows(calculator, "INTEGRITY ERROR").empty()) << "it found its installation";
     kill(calculator, SIGTERM);
 

@@ -230,7 +230,7 @@ TEST_F(Progman, EveryItemBecomesAnEntryThatRunsWhatADoubleClickRuns)
                     "[additem(C:\\APPS\\CALC.HLP,\"Help\")]"
                     "[additem(C:\\APPS\\NOWHERE.EXE,\"Missing\")]"));
     SyncDesktopMenu(ProgmanGroups());
-    const std::string identity = DesktopIdentity(DosPrefixDirectory());
+    const std::string identity = DesktopIdentity(prefix.string());
     const std::string menu = identity + "-veldram1";
     EXPECT_EQ(Files(Applications()),
               (std::set<std::string>{menu + "-1.desktop", menu + "-2.desktop", menu + "-3.desktop"}))
@@ -280,7 +280,7 @@ TEST_F(Progman, EntriesFollowChangesAndGoWithTheirGroup)
 {
     ASSERT_TRUE(Run("[creategroup(Tools)][additem(C:\\APPS\\CALC.EXE,One)][additem(C:\\APPS\\CALC.HLP,Two)]"));
     SyncDesktopMenu(ProgmanGroups());
-    const std::string menu = DesktopIdentity(DosPrefixDirectory()) + "-tools";
+    const std::string menu = DesktopIdentity(prefix.string()) + "-tools";
     ASSERT_EQ(Files(Applications()).size(), 2u);
 
     ASSERT_TRUE(Run("[deleteitem(One)]"));
