@@ -47,7 +47,7 @@ std::string Lower(std::string_view s)
 
 // The program (or document) an item's command line names: the whole line when it names a
 // file (a document's path may hold blanks), else its first word.
-std::string FirstWord(const ProgmanItem& item)
+std::string ProgramPart(const ProgmanItem& item)
 {
     std::string host;
     struct stat st;
@@ -185,15 +185,18 @@ constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 std::string InstallProgramIcon(const ProgmanItem& item, const std::string& identity, const std::string& icons,
                                std::set<std::string>* wanted)
 {
-    const std::vector<std::string> words = SplitCommandLine(item.command);
-    const std::string file = words.empty() ? std::string() : ProgramIconFile(words.front().c_str());
-    const QImage image = file.empty() ? QImage() : plat::IconImage(ExtractIcon(nullptr, words.front().c_str(), 0));
+    const std::string program = ProgramPart(item);
+    const std::string file = ProgramIconFile(program.c_str());
+    const QImage image = file.empty() ? QImage() : plat::IconImage(ExtractIcon(nullptr, program.c_str(), 0));
     if (image.isNull())
         return ThemeIcon(ItemKind::Program);
     // Named after the icon file itself, so two programs of the same name in two directories
     // keep their own icons.
     const std::size_t slash = file.rfind('/');
-    const std::string stem = Lower(file.substr(slash + 1, file.rfind('.') - slash - 1));
+    std::string stem;
+    for (char c : Lower(file.substr(slash + 1, file.rfind('.') - slash - 1)))
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            stem += c;
     const std::string name = identity + "-" + stem + "-" + DesktopIdentity(file).substr(std::string("veldram-").size(), 8);
     if (wanted->insert(name + ".png").second) {
         for (int size : kIconSizes) {
@@ -251,7 +254,7 @@ std::string MergeFile(const std::vector<std::pair<std::string, std::vector<std::
 
 ItemKind ItemKindOf(const ProgmanItem& item)
 {
-    const std::string program = FirstWord(item);
+    const std::string program = ProgramPart(item);
     const std::size_t name = program.find_last_of("\\/:");
     const std::size_t dot = program.find_last_of('.');
     if (dot == std::string::npos || (name != std::string::npos && dot < name))
@@ -270,7 +273,7 @@ HICON ProgmanItemIcon(const ProgmanItem& item)
     case ItemKind::Help: return LoadIcon(nullptr, IDI_QUESTION);
     case ItemKind::Document: return LoadIcon(nullptr, IDI_ASTERISK);
     default:
-        if (HICON own = ExtractIcon(nullptr, FirstWord(item).c_str(), 0))
+        if (HICON own = ExtractIcon(nullptr, ProgramPart(item).c_str(), 0))
             return own;
         return LoadIcon(nullptr, IDI_APPLICATION);
     }
@@ -279,8 +282,8 @@ HICON ProgmanItemIcon(const ProgmanItem& item)
 bool StartProgmanItem(const ProgmanItem& item)
 {
     switch (ItemKindOf(item)) {
-    case ItemKind::Help: return WinHelpFile(FirstWord(item).c_str(), HELP_INDEX, 0);
-    case ItemKind::Document: return OpenDocument(FirstWord(item).c_str()) > 31;
+    case ItemKind::Help: return WinHelpFile(ProgramPart(item).c_str(), HELP_INDEX, 0);
+    case ItemKind::Document: return OpenDocument(ProgramPart(item).c_str()) > 31;
     default: return WinExec(item.command.c_str(), 1) > 31;
     }
 }
@@ -290,12 +293,12 @@ bool ItemDesktopCommand(const ProgmanItem& item, std::vector<std::string>* argv)
     std::vector<std::string> command;
     switch (ItemKindOf(item)) {
     case ItemKind::Help:
-        if (!HelpViewerCommand(FirstWord(item).c_str(), HELP_INDEX, 0, &command))
+        if (!HelpViewerCommand(ProgramPart(item).c_str(), HELP_INDEX, 0, &command))
             return false;
         break;
     case ItemKind::Document:
         // The default application needs nothing of the prefix.
-        return DocumentOpenCommand(FirstWord(item).c_str(), argv);
+        return DocumentOpenCommand(ProgramPart(item).c_str(), argv);
     default:
         if (ResolveCommandLine(item.command.c_str(), &command) != 0)
             return false;
