@@ -50,8 +50,8 @@ void SyncDesktopMenu(const std::vector<ProgmanGroup>& groups);
 
 // "veldram-" and 16 hexadecimal digits naming the prefix directory.
 std::string DesktopIdentity(std::string_view prefixDirectory);
-// An Exec value: each argument quoted where the specification reserves a character in it,
+// An Exec value: each argument quoted where the Desktop Entry rules reserve a character in it,
 // "%" doubled, then escaped as a string value.
 std::string DesktopExecValue(const std::vector<std::string>& argv);
-// A string value (Name, Comment): the ANSI text in UTF-8 with the specification's escapes.
+// A string value (Name, Comment): the ANSI text in UTF-8 with the Desktop Entry escapes.
 std::string DesktopStringValue(std::string_view ansi);
