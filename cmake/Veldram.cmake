@@ -12,7 +12,8 @@ endmacro()
 # GUI tests run with Qt's offscreen platform and a private prefix of their own.
 function(veldram_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  # Every test gets private XDG directories beside its prefix (see tests/private_xdg.cpp).
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/private_xdg.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # One ENVIRONMENT value each: a list here would be split into separate properties.
   # A hung test (a modal loop nobody ends) fails in two minutes instead of holding CI.

@@ -1,6 +1,7 @@
 // The copy engine.
 #include "install/copy.h"
 
+#include "install/install_log.h"
 #include "install/outcome.h"
 #include "install/paths.h"
 #include "install/progress.h"
@@ -233,6 +234,7 @@ int CopyOneFile(const char* sourcePath, const char* destinationDir)
             if (file == HFILE_ERROR) {
                 result = of.nErrCode != 0 ? of.nErrCode : COPY_ACCESS_DENIED;
             } else {
+                LogFileToCreate(destination);
                 result = TransferFile(file, found, destination, buffer, bufferSize);
                 _lclose(file);
             }

@@ -1,6 +1,7 @@
 // The Program Manager group step.
 #include "install/groups.h"
 
+#include "install/install_log.h"
 #include "install/outcome.h"
 #include "install/paths.h"
 #include "install/progress.h"
@@ -116,8 +117,10 @@ bool BuildProgmanGroups(ProgmanConversation& progman)
     for (const char* line = groups; line; line = NextLine(line)) {
         GetField(line, 1, name, sizeof name);
         SetProgressText(IDC_PROGRESS_LINE2, "%s", name);
-        if (OpenProgman(progman, name))
+        if (OpenProgman(progman, name)) {
+            LogProgmanGroup(name);
             AddItems(progman, name);
+        }
         AdvanceProgress(1);
     }
 

@@ -6,6 +6,7 @@
 #include "install/dde_client.h"
 #include "install/destination.h"
 #include "install/groups.h"
+#include "install/install_log.h"
 #include "install/outcome.h"
 #include "install/paths.h"
 #include "install/progress_dialog.h"
@@ -160,6 +161,7 @@ bool InitSetup(HINSTANCE instance, HINSTANCE previousInstance)
         wc.lpfnWndProc = SetupWndProc;
         wc.hInstance = instance;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hIcon = LoadIcon(instance, "Disk"); // the installer's windows show its diskette
         wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_WINDOW + 1));
         wc.lpszClassName = kMainClass;
         if (!RegisterClass(&wc))
@@ -192,6 +194,7 @@ void EndSetup()
         FreeSetupInfo(state.image);
     ResetOutcome();
     SetInstallerShell(nullptr);
+    EndInstallLog();
     auto help = state.startHelp;
     state = SetupState{};
     state.startHelp = help;
@@ -343,6 +346,7 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, const char*, int)
                        MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
     }
 
+    BeginInstallLog(DestDir);
     OpenProgressDialog(state.mainWindow, DLG_PROGRESS);
     char section[128];
     if (!CopyFileList(LoadText(IDS_COPY_SECTION, section)))
@@ -354,7 +358,7 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, const char*, int)
     ShowMessageBox(nullptr, CompletionText().c_str(), kSetupCaption,
                    MB_OK | (InstallComplete() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
     char helpFile[80 + sizeof "\\REGISTER.HLP"];
-    GetProfileString("VELDRAM", "Dir", "C:\\VELDRAM", helpFile, 80);
+    GetProfileString(kInstalledSection, "Dir", "C:\\VELDRAM", helpFile, 80);
     std::strcat(helpFile, "\\REGISTER.HLP");
     (state.startHelp ? state.startHelp : DefaultHelp)(helpFile, HELP_INDEX, 0);
     return 1;

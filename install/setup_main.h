@@ -32,6 +32,11 @@ SetupState& Setup();
 // or the copy failed or was stopped, 1 when it finished or the user cancelled in dialog 11.
 int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, const char* commandLine, int showCommand);
 
+// `install --uninstall`: reads the install log (see install/uninstall.h), asks once whether to
+// remove the installation, removes it and says what could not be removed. Its result is the
+// exit code: 1 when everything named in the log went (or the person said No), 0 otherwise.
+int UninstallMain(HINSTANCE instance);
+
 // Finds and reads the setup file, registers the classes and creates the hidden main window
 // and the DDE window. False (after its message, if any) when the installer cannot run.
 bool InitSetup(HINSTANCE instance, HINSTANCE previousInstance);

@@ -1,6 +1,7 @@
 // WIN.INI sections and the progman.ini window placement.
 #include "install/winini.h"
 
+#include "install/install_log.h"
 #include "install/outcome.h"
 #include "install/setupinfo.h"
 #include "install/setupstate.h"
@@ -52,10 +53,12 @@ void WriteWinIniSections()
         if (strcasecmp(source, "MAIN.SECTION") == 0) {
             // The calculator starts from what Dir names: an installation that lacks files
             // must not be made the one it finds.
-            if (Outcome().skippedFiles.empty())
+            if (Outcome().skippedFiles.empty()) {
+                LogWinIniKey(target, "Dir");
                 WriteProfileString(target, "Dir", DestDir);
-            else
+            } else {
                 Outcome().dirWithheld = true;
+            }
             continue;
         }
         for (const char* entry = FindSection(nullptr, source); entry; entry = NextLine(entry)) {
@@ -64,6 +67,7 @@ void WriteWinIniSections()
                 continue;
             char value[kValueSize];
             CopiedValue(entry, value, sizeof value);
+            LogWinIniKey(target, key);
             WriteProfileString(target, key, value);
         }
     }

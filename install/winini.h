@@ -2,6 +2,10 @@
 // [win.ini.sections], and Program Manager's window placement in progman.ini.
 #pragma once
 
+// The WIN.INI section whose key "Dir" names the installation directory (the calculator reads
+// it there).
+inline constexpr const char* kInstalledSection = "VELDRAM";
+
 // For each line of [win.ini.sections]: "MAIN.SECTION" writes key "Dir" = DestDir into the
 // WIN.INI section of field 2, unless the copy went on without some file (see outcome.h); any other field 1 names a setup section whose key=value lines
 // are written there (a value between double quotes loses them; lines without "=" or with an

@@ -188,7 +188,10 @@ std::string FindStandInProgram(std::string_view name)
     return {};
 }
 
-UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::string>& args, UINT nCmdShow)
+namespace {
+
+// Starts the program detached; with awaitReady, waits for its ready byte as WinExec does.
+UINT Launch(const std::string& hostProgram, const std::vector<std::string>& args, UINT nCmdShow, bool awaitReady)
 {
     struct stat st;
     if (::stat(hostProgram.c_str(), &st) != 0)
@@ -277,6 +280,10 @@ UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::str
     }
 
     DropAnsweredChannels();
+    if (!awaitReady) {
+        ::close(ready[0]);
+        return kStarted;
+    }
     pollfd p{ready[0], POLLIN, 0};
     int polled;
     do {
@@ -298,31 +305,107 @@ UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::str
     return result;
 }
 
+} // namespace
+
+UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::string>& args, UINT nCmdShow)
+{
+    return Launch(hostProgram, args, nCmdShow, true);
+}
+
+std::string FindProgramOnPath(std::string_view name)
+{
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        if (!dir.empty() && dir.front() == '/') {
+            std::string candidate = std::string(dir) + "/" + std::string(name);
+            if (IsProgram(candidate))
+                return candidate;
+        }
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    return {};
+}
+
+std::string ProgramIconFile(const char* program)
+{
+    if (!program || !*program)
+        return {};
+    std::string path = program;
+    const std::size_t name = path.find_last_of("\\/:");
+    const std::size_t dot = path.rfind('.');
+    if (dot != std::string::npos && (name == std::string::npos || dot > name))
+        path.erase(dot);
+    path += ".ICO";
+    std::string host;
+    struct stat st;
+    if (DosToHostPath(path.c_str(), &host) != DOS_OK || ::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return host;
+}
+
+bool DocumentOpenCommand(const char* document, std::vector<std::string>* argv)
+{
+    std::string host;
+    if (!document || !*document || DosToHostPath(document, &host) != DOS_OK)
+        return false;
+    std::string opener = FindProgramOnPath("xdg-open");
+    *argv = {opener.empty() ? std::string("xdg-open") : opener, host};
+    return true;
+}
+
+UINT OpenDocument(const char* document)
+{
+    std::vector<std::string> argv;
+    if (!DocumentOpenCommand(document, &argv))
+        return WINEXEC_PATH_NOT_FOUND;
+    if (argv[0].front() != '/')
+        return WINEXEC_FILE_NOT_FOUND;
+    const std::string opener = argv[0];
+    argv.erase(argv.begin());
+    return Launch(opener, argv, 1, false);
+}
+
 void WinExecSetReadyTimeout(int milliseconds)
 {
     g_readyTimeoutMs = milliseconds < 0 ? WINEXEC_READY_TIMEOUT_MS : milliseconds;
 }
 
-UINT WinExec(const char* cmdLine, UINT nCmdShow)
+UINT ResolveCommandLine(const char* cmdLine, std::vector<std::string>* argv)
 {
     if (!cmdLine)
         return WINEXEC_FILE_NOT_FOUND;
     std::vector<std::string> words = SplitCommandLine(cmdLine);
     if (words.empty())
         return WINEXEC_FILE_NOT_FOUND;
-    std::string program = words.front();
-    words.erase(words.begin());
-    std::string upper = UpperAscii(program);
+    std::string upper = UpperAscii(words.front());
     std::string host;
     if (upper == "PROGMAN" || upper == "PROGMAN.EXE" || upper == "WINHELP" || upper == "WINHELP.EXE") {
         host = FindStandInProgram(upper[0] == 'P' ? "progman" : "winhelp");
         if (host.empty())
             return WINEXEC_FILE_NOT_FOUND;
-    } else if (UINT error = FindInstalledProgram(program, &host)) {
-        if (FindUnquotedProgram(cmdLine, &host, &words) != 0)
+    } else if (UINT error = FindInstalledProgram(words.front(), &host)) {
+        std::vector<std::string> args;
+        if (FindUnquotedProgram(cmdLine, &host, &args) != 0)
             return error;
+        args.insert(args.begin(), host);
+        words = std::move(args);
     }
-    return StartHostProgram(host, words, nCmdShow);
+    words.front() = host;
+    *argv = std::move(words);
+    return 0;
+}
+
+UINT WinExec(const char* cmdLine, UINT nCmdShow)
+{
+    std::vector<std::string> argv;
+    if (UINT error = ResolveCommandLine(cmdLine, &argv))
+        return error;
+    const std::string host = argv.front();
+    argv.erase(argv.begin());
+    return StartHostProgram(host, argv, nCmdShow);
 }
 
 void SignalProgramReady()
@@ -348,22 +431,31 @@ void SignalProgramReady()
     ::close(int(fd));
 }
 
+bool HelpViewerCommand(const char* helpFile, UINT command, DWORD data, std::vector<std::string>* argv)
+{
+    if (!helpFile || !*helpFile || (command != HELP_CONTEXT && command != HELP_INDEX))
+        return false;
+    std::string viewer = FindStandInProgram("winhelp");
+    if (viewer.empty())
+        return false;
+    std::string host;
+    if (DosToHostPath(helpFile, &host) != DOS_OK)
+        host = helpFile; // the viewer then says that it cannot open it
+    if (command == HELP_CONTEXT)
+        *argv = {viewer, "-context", std::to_string(data), host};
+    else
+        *argv = {viewer, "-index", host};
+    return true;
+}
+
 BOOL WinHelpFile(const char* helpFile, UINT command, DWORD data)
 {
     if (command == HELP_QUIT)
         return TRUE;
-    if (!helpFile || !*helpFile || (command != HELP_CONTEXT && command != HELP_INDEX))
+    std::vector<std::string> argv;
+    if (!HelpViewerCommand(helpFile, command, data, &argv))
         return FALSE;
-    std::string viewer = FindStandInProgram("winhelp");
-    if (viewer.empty())
-        return FALSE;
-    std::string host;
-    if (DosToHostPath(helpFile, &host) != DOS_OK)
-        host = helpFile; // the viewer then says that it cannot open it
-    std::vector<std::string> args;
-    if (command == HELP_CONTEXT)
-        args = {"-context", std::to_string(data), host};
-    else
-        args = {"-index", host};
-    return StartHostProgram(viewer, args, 1) > 31 ? TRUE : FALSE;
+    const std::string viewer = argv.front();
+    argv.erase(argv.begin());
+    return StartHostProgram(viewer, argv, 1) > 31 ? TRUE : FALSE;
 }

@@ -44,9 +44,31 @@ void WinExecSetReadyTimeout(int milliseconds);
 // the program is ready, or an error below 32.
 UINT WinExec(const char* cmdLine, UINT nCmdShow);
 
+// The host program and arguments that WinExec(cmdLine) would start: argv[0] is the host path.
+// Returns 0, or the error WinExec would return.
+UINT ResolveCommandLine(const char* cmdLine, std::vector<std::string>* argv);
+
 // Starts hostProgram with args (argv[1..]) and waits for readiness as WinExec does.
 UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::string>& args,
                       UINT nCmdShow);
+
+// The host path of the icon file that carries a program's icon (see ExtractIcon in
+// winuser.h): the program's DOS path with the extension ".ICO", or an ".ICO" path itself,
+// when that file exists. Empty otherwise.
+std::string ProgramIconFile(const char* program);
+
+// ---- Documents ---------------------------------------------------------------------------
+
+// The command that opens a document (a DOS path) with the desktop's default application:
+// "xdg-open HOSTPATH", with xdg-open found on PATH (its bare name when it is not there).
+// False when the path cannot be mapped.
+bool DocumentOpenCommand(const char* document, std::vector<std::string>* argv);
+// Runs that command. xdg-open hands the document on and ends, so nothing waits for a ready
+// byte: the result is > 31 once xdg-open has been started, an error below 32 otherwise.
+UINT OpenDocument(const char* document);
+
+// The absolute path of a program found on PATH; empty when it is not there.
+std::string FindProgramOnPath(std::string_view name);
 
 // The host path of a stand-in program ("progman", "winhelp") by the search above; empty
 // when not found.
@@ -72,6 +94,9 @@ inline constexpr UINT HELP_CONTENTS = 0x0003;
 // path. HELP_QUIT does nothing here: every viewer is closed by its user. Returns TRUE once
 // the viewer is up.
 BOOL WinHelpFile(const char* helpFile, UINT command, DWORD data);
+// The viewer's command line for that call (argv[0] the viewer's host path); false when there
+// is nothing to start (HELP_QUIT, no file, no viewer).
+bool HelpViewerCommand(const char* helpFile, UINT command, DWORD data, std::vector<std::string>* argv);
 
 // WinHelp(owner, helpFile, command, data). The owner window plays no part: the viewer is a
 // program of its own. A template so that any window handle type (or 0) is accepted.

@@ -1,6 +1,7 @@
 // The small services: clipboard, global memory, cursors, icons, the beep, error mode, text
 // formatting and the code-page helpers, and the remote-window handles.
 #include "platform/codepage.h"
+#include "platform/exec.h"
 #include "platform/qtplatform.h"
 
 #include <QApplication>
@@ -485,6 +486,31 @@ HICON LoadIcon(HINSTANCE, LPCSTR name)
     HICON h = reinterpret_cast<HICON>(rec.get());
     cache[key] = std::move(rec);
     return h;
+}
+
+HICON ExtractIcon(HINSTANCE, LPCSTR fileName, UINT index)
+{
+    static std::map<std::string, std::unique_ptr<IconRec>> cache;
+    const std::string file = index == 0 ? ProgramIconFile(fileName) : std::string();
+    if (file.empty())
+        return nullptr;
+    auto it = cache.find(file);
+    if (it != cache.end())
+        return reinterpret_cast<HICON>(it->second.get());
+    EnsureApplication();
+    auto rec = std::make_unique<IconRec>();
+    rec->image = QImage(QString::fromStdString(file));
+    if (rec->image.isNull())
+        return nullptr;
+    HICON h = reinterpret_cast<HICON>(rec.get());
+    cache[file] = std::move(rec);
+    return h;
+}
+
+BOOL WriteIconFile(HICON icon, const char* hostPath)
+{
+    const QImage image = IconImage(icon);
+    return !image.isNull() && hostPath && image.save(QString::fromUtf8(hostPath), "ICO") ? TRUE : FALSE;
 }
 
 // ---- Text helpers ----------------------------------------------------------------------------------

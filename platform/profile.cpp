@@ -217,6 +217,29 @@ bool IniLookup(std::string_view text, std::string_view section, std::string_view
     return false;
 }
 
+IniSections IniParseSections(std::string_view text)
+{
+    IniSections sections;
+    const auto upper = [](std::string_view name) {
+        std::string out(name);
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 32);
+        return out;
+    };
+    std::unordered_map<std::string, std::string>* current = nullptr;
+    for (const IniLine& line : SplitLines(text)) {
+        if (line.kind == LineKind::Section) {
+            // A repeated section header starts nothing new: the first one's keys win.
+            auto [place, added] = sections.try_emplace(upper(line.name));
+            current = added ? &place->second : nullptr;
+        } else if (line.kind == LineKind::Key && current) {
+            current->try_emplace(upper(line.name), Unquote(line.value));
+        }
+    }
+    return sections;
+}
+
 std::string IniKeyList(std::string_view text, std::string_view section)
 {
     std::vector<IniLine> lines = SplitLines(text);
@@ -286,6 +309,12 @@ std::string IniEdit(std::string_view text, const char* section, const char* key,
                 break;
             for (std::size_t i = header; i < last; ++i)
                 drop[from + i] = true;
+            // A section at the end of the file takes the blank line before it, which a write
+            // adds when it appends a section there: adding and deleting leave the file as it was.
+            const std::size_t before = from + header - 1;
+            if (from + last == lines.size() && from + header > 0 && lines[before].kind == LineKind::Other
+                && Trim(text.substr(lines[before].begin, lines[before].contentEnd - lines[before].begin)).empty())
+                drop[before] = true;
             from += last;
         }
         for (std::size_t i = 0; i < lines.size(); ++i)
@@ -362,6 +391,14 @@ std::string ProfileHostPath(const char* fileName)
     if (DosToHostPath(dosPath.c_str(), &host) != DOS_OK)
         return {};
     return host;
+}
+
+bool ReadProfileText(const char* fileName, std::string* text)
+{
+    text->clear();
+    bool missing = false;
+    const std::string host = ProfileHostPath(fileName);
+    return !host.empty() && ReadWhole(host, text, &missing);
 }
 
 int GetPrivateProfileString(const char* section, const char* key, const char* def, char* out,

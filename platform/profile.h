@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 // The largest profile read: a larger file (or one that is no regular file) reads as if it
 // could not be opened, and writes to it fail without touching it.
@@ -49,6 +50,10 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 // anything else is a DOS path. Empty when it cannot be mapped.
 std::string ProfileHostPath(const char* fileName);
 
+// The whole text of the INI file named by fileName (as above). False when it cannot be read;
+// *text is then empty.
+bool ReadProfileText(const char* fileName, std::string* text);
+
 // ---- Pure INI editing on a byte buffer (no file access; fuzzable) ------------------------
 
 // The value of key in section of text: true and *value set when present.
@@ -58,6 +63,12 @@ bool IniLookup(std::string_view text, std::string_view section, std::string_view
 std::string IniKeyList(std::string_view text, std::string_view section); // NUL-separated
 // Every section name, in file order, each followed by a NUL.
 std::string IniSectionList(std::string_view text);
+
+// Every section of text with its keys, read in one pass for readers of large files: names in
+// capitals (ASCII), the first of duplicate sections and keys wins, values as IniLookup gives
+// them.
+using IniSections = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
+IniSections IniParseSections(std::string_view text);
 
 // True when section, key and value may be written (see the refusal rule above). key and
 // value may be null (deletions).

@@ -469,6 +469,10 @@ ATOM RegisterClass(const WNDCLASS* wc)
     auto rec = std::make_unique<ClassRec>();
     rec->name = wc->lpszClassName;
     rec->wc = *wc;
+    // The first class with an icon gives the program its icon: the dialogs and message boxes,
+    // whose classes carry none, show it in the taskbar too.
+    if (wc->hIcon && qApp && QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(IconImage(wc->hIcon))));
     if (wc->lpszMenuName) {
         if (IS_INTRESOURCE(wc->lpszMenuName))
             rec->menuNumber = int(reinterpret_cast<std::uintptr_t>(wc->lpszMenuName));

@@ -744,6 +744,14 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 // arrow (or null) returns each window to its class cursor. Returns the previous one.
 HCURSOR SetCursor(HCURSOR cursor);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+// The icon of a program file (a DOS path). An ELF program carries no Windows resources, so
+// ours carry their icon as a Windows icon file of the same name beside them
+// ("C:\VELDRAM\VELDRAM.EXE" -> "C:\VELDRAM\VELDRAM.ICO"); an icon file named directly is read
+// itself. Only index 0 exists. Null when there is no icon.
+HICON ExtractIcon(HINSTANCE instance, LPCSTR fileName, UINT index);
+// Writes an icon as a Windows icon file at a host path (the build's tool for the icon file
+// that ships beside the calculator). FALSE when it cannot be written.
+BOOL WriteIconFile(HICON icon, const char* hostPath);
 
 // ---- Clipboard ----------------------------------------------------------------------------
 

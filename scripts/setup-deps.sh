@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool xclip x11-utils imagemagick
   poppler-utils
+  desktop-file-utils xdg-utils
 )
 
 missing=()

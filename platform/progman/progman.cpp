@@ -1,11 +1,15 @@
-// Program Manager: a window listing the groups and their items (double-click an item to start
-// it), and the DDE server of the conversation "PROGMAN"/"PROGMAN".
+// Program Manager: a window showing each group as a group window with its items' icons and
+// titles (a double-click or Enter starts the selected item, the arrow keys move), and the DDE
+// server of the conversation "PROGMAN"/"PROGMAN".
 #include "platform/dde.h"
 #include "platform/exec.h"
 #include "platform/profile.h"
+#include "platform/resources.h"
+#include "platform/progman/progman_desktop.h"
 #include "platform/progman/progman_groups.h"
 #include "platform/windows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,71 +20,286 @@ namespace {
 struct ProgmanWindow {
     HINSTANCE instance = nullptr;
     HWND window = nullptr;
-    HWND list = nullptr;
     bool exitAfterReply = false;
+    unsigned mirrored = 0; // the store's change count that the desktop's menu shows
+    int group = -1;        // the selected item: its group, and its index there (-1: none)
+    int item = -1;
+    int scroll = 0;        // pixels of the groups scrolled up out of sight
 };
 ProgmanWindow pm;
 
-constexpr int IDC_GROUP_LIST = 100;
 constexpr const char* kClass = "Progman";
 constexpr const char* kService = "PROGMAN";
 
-// Each list line is a group ("Name") or one of its items (indented); its item data says which:
-// group index * 10000 + item index + 1, or group index * 10000 for the group line.
-void ShowGroups(int selectGroup)
+// The group windows: stacked down the client area, each a caption with the group's name over
+// a grid of cells, an icon with its title under it.
+constexpr int kMargin = 6;
+constexpr int kCaption = 20;
+constexpr int kCellWidth = 84;
+constexpr int kIconSize = 32;
+constexpr int kLineHeight = 16;
+constexpr int kCellHeight = 6 + kIconSize + 2 * kLineHeight + 4;
+
+const IconResource progmanIcon{IconTemplate{
+    "ProgmanIcon",
+    {
+        "0000000000000000",
+        "0444444444444440",
+        "0ffffffffffffff0",
+        "0f77f77f77f77ff0",
+        "0f77f77f77f77ff0",
+        "0ffffffffffffff0",
+        "0f77f77f77f77ff0",
+        "0f77f77f77f77ff0",
+        "0ffffffffffffff0",
+        "0000000000000000",
+    },
+}};
+
+int ClientWidth()
 {
-    SendMessage(pm.list, LB_RESETCONTENT, 0, 0);
-    const std::vector<ProgmanGroup>& groups = ProgmanGroups();
-    int selectLine = -1;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        const std::string heading = groups[g].name + (groups[g].showCommand == 2 ? "  (minimized)" : "");
-        const LRESULT line = SendMessage(pm.list, LB_ADDSTRING, 0, LPARAM(heading.c_str()));
-        SendMessage(pm.list, LB_SETITEMDATA, WPARAM(line), LPARAM(g * 10000));
-        if (int(g) == selectGroup)
-            selectLine = int(line);
-        for (std::size_t i = 0; i < groups[g].items.size(); ++i) {
-            const std::string text = "      " + groups[g].items[i].title;
-            const LRESULT itemLine = SendMessage(pm.list, LB_ADDSTRING, 0, LPARAM(text.c_str()));
-            SendMessage(pm.list, LB_SETITEMDATA, WPARAM(itemLine), LPARAM(g * 10000 + i + 1));
-        }
+    RECT client;
+    GetClientRect(pm.window, &client);
+    return client.right;
+}
+
+int Columns()
+{
+    return std::max(1, (ClientWidth() - 2 * kMargin - 2) / kCellWidth);
+}
+
+bool Shown(const ProgmanGroup& group)
+{
+    return group.showCommand != 2; // a minimised group shows its caption alone
+}
+
+int Rows(const ProgmanGroup& group)
+{
+    if (!Shown(group))
+        return 0;
+    return std::max(1, int((group.items.size() + std::size_t(Columns()) - 1) / std::size_t(Columns())));
+}
+
+// The top of each group window in client coordinates, and one more entry for the bottom.
+std::vector<int> GroupTops()
+{
+    std::vector<int> tops;
+    int y = kMargin - pm.scroll;
+    for (const ProgmanGroup& group : ProgmanGroups()) {
+        tops.push_back(y);
+        y += kCaption + Rows(group) * kCellHeight + 2 + kMargin;
     }
-    if (selectLine >= 0) {
-        SendMessage(pm.list, LB_SETCURSEL, WPARAM(selectLine), 0);
-        SendMessage(pm.list, LB_SETTOPINDEX, WPARAM(selectLine), 0);
+    tops.push_back(y);
+    return tops;
+}
+
+RECT CellRect(const std::vector<int>& tops, int group, int item)
+{
+    const int column = item % Columns();
+    const int row = item / Columns();
+    RECT r;
+    r.left = kMargin + 1 + column * kCellWidth;
+    r.top = tops[std::size_t(group)] + kCaption + row * kCellHeight;
+    r.right = r.left + kCellWidth;
+    r.bottom = r.top + kCellHeight;
+    return r;
+}
+
+// The item under a point: true with *group and *item set; a point on a caption selects the
+// group with no item.
+bool HitTest(int x, int y, int* group, int* item)
+{
+    const std::vector<int> tops = GroupTops();
+    const std::vector<ProgmanGroup>& groups = ProgmanGroups();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (y < tops[g] || y >= tops[g + 1] - kMargin || x < kMargin || x >= ClientWidth() - kMargin)
+            continue;
+        *group = int(g);
+        *item = -1;
+        for (std::size_t i = 0; Shown(groups[g]) && i < groups[g].items.size(); ++i) {
+            const RECT r = CellRect(tops, int(g), int(i));
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                *item = int(i);
+        }
+        return true;
+    }
+    return false;
+}
+
+int TextWidth(HDC dc, const std::string& text)
+{
+    return LOWORD(GetTextExtent(dc, text.c_str(), int(text.size())));
+}
+
+// A title too wide for its cell breaks at the last blank that lets its first line fit.
+std::vector<std::string> TitleLines(HDC dc, const std::string& title, int width)
+{
+    if (TextWidth(dc, title) <= width)
+        return {title};
+    for (std::size_t blank = title.rfind(' '); blank != std::string::npos && blank > 0; blank = title.rfind(' ', blank - 1))
+        if (TextWidth(dc, title.substr(0, blank)) <= width)
+            return {title.substr(0, blank), title.substr(blank + 1)};
+    return {title};
+}
+
+void PaintGroups(HDC dc)
+{
+    RECT client;
+    GetClientRect(pm.window, &client);
+    HBRUSH workspace = CreateSolidBrush(GetSysColor(COLOR_APPWORKSPACE));
+    FillRect(dc, &client, workspace);
+    DeleteObject(workspace);
+    SetBkMode(dc, TRANSPARENT);
+    const std::vector<int> tops = GroupTops();
+    const std::vector<ProgmanGroup>& groups = ProgmanGroups();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const int top = tops[g];
+        const int bottom = tops[g + 1] - kMargin;
+        if (bottom < 0 || top > client.bottom)
+            continue;
+        const bool active = int(g) == pm.group;
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        SelectObject(dc, GetStockObject(WHITE_BRUSH));
+        Rectangle(dc, kMargin, top, client.right - kMargin, bottom);
+        RECT caption{kMargin + 1, top + 1, client.right - kMargin - 1, top + kCaption};
+        HBRUSH bar = CreateSolidBrush(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        FillRect(dc, &caption, bar);
+        DeleteObject(bar);
+        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
+        const std::string& name = groups[g].name;
+        const int nameWidth = TextWidth(dc, name);
+        ExtTextOut(dc, (caption.left + caption.right - nameWidth) / 2, caption.top + 1, ETO_CLIPPED, &caption,
+                   name.c_str(), int(name.size()));
+        for (std::size_t i = 0; Shown(groups[g]) && i < groups[g].items.size(); ++i) {
+            const RECT cell = CellRect(tops, int(g), int(i));
+            if (cell.bottom < 0 || cell.top > client.bottom)
+                continue;
+            const ProgmanItem& item = groups[g].items[i];
+            DrawIcon(dc, cell.left + (kCellWidth - kIconSize) / 2, cell.top + 4, ProgmanItemIcon(item));
+            // The title under the icon in one or two lines, each cut to the cell; the selected
+            // one on the highlight.
+            const bool selected = active && int(i) == pm.item;
+            const std::vector<std::string> lines = TitleLines(dc, item.title, kCellWidth - 4);
+            for (std::size_t l = 0; l < lines.size(); ++l) {
+                RECT label{cell.left + 2, cell.top + 6 + kIconSize + int(l) * kLineHeight, cell.right - 2,
+                           cell.top + 6 + kIconSize + int(l + 1) * kLineHeight};
+                const int width = std::min(TextWidth(dc, lines[l]), int(label.right - label.left));
+                const int left = (label.left + label.right - width) / 2;
+                if (selected) {
+                    RECT mark{left - 1, label.top, left + width + 1, label.bottom};
+                    HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+                    FillRect(dc, &mark, highlight);
+                    DeleteObject(highlight);
+                }
+                SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+                ExtTextOut(dc, left, label.top, ETO_CLIPPED, &label, lines[l].c_str(), int(lines[l].size()));
+            }
+        }
     }
 }
 
-// Help files open in the help viewer; everything else is started as a program.
-void StartItem(const ProgmanItem& item)
+// Scrolls so that the selected item (or its group's caption) is in sight.
+void ShowSelection()
 {
-    const std::string& command = item.command;
-    const std::size_t dot = command.find_last_of('.');
-    std::string extension = dot == std::string::npos ? "" : command.substr(dot + 1);
-    for (char& c : extension)
-        c = char(c & ~0x20);
-    bool started = false;
-    if (extension == "HLP")
-        started = WinHelp(pm.window, command.c_str(), HELP_INDEX, 0);
+    if (pm.group < 0)
+        return;
+    RECT client;
+    GetClientRect(pm.window, &client);
+    const std::vector<int> tops = GroupTops();
+    int top = tops[std::size_t(pm.group)];
+    int bottom = top + kCaption;
+    if (pm.item >= 0) {
+        const RECT cell = CellRect(tops, pm.group, pm.item);
+        bottom = cell.bottom;
+        if (pm.item < Columns())
+            top = cell.top - kCaption;
+        else
+            top = cell.top;
+    }
+    if (top < 0)
+        pm.scroll += top - kMargin;
+    else if (bottom > client.bottom)
+        pm.scroll += bottom - client.bottom + kMargin;
+    pm.scroll = std::max(0, pm.scroll);
+}
+
+void Select(int group, int item)
+{
+    pm.group = group;
+    pm.item = item;
+    ShowSelection();
+    InvalidateRect(pm.window, nullptr, TRUE);
+}
+
+// The group windows after a change: the one concerned comes forward with its first item.
+void ShowGroups(int selectGroup)
+{
+    const std::vector<ProgmanGroup>& groups = ProgmanGroups();
+    if (selectGroup >= 0 && std::size_t(selectGroup) < groups.size())
+        Select(selectGroup, groups[std::size_t(selectGroup)].items.empty() || !Shown(groups[std::size_t(selectGroup)]) ? -1 : 0);
+    else if (pm.group >= int(groups.size()) || (pm.group >= 0 && pm.item >= int(groups[std::size_t(pm.group)].items.size())))
+        Select(groups.empty() ? -1 : 0, -1);
     else
-        started = WinExec(command.c_str(), SW_SHOWNORMAL) > 31;
-    if (!started) {
-        const std::string text = "Cannot run \"" + command + "\".";
+        InvalidateRect(pm.window, nullptr, TRUE);
+}
+
+// Arrow keys: left and right step through the items, up and down by rows; both go on into
+// the next or the previous group that shows items.
+void Move(UINT key)
+{
+    const std::vector<ProgmanGroup>& groups = ProgmanGroups();
+    const int columns = Columns();
+    const auto visible = [&](int g) { return Shown(groups[std::size_t(g)]) && !groups[std::size_t(g)].items.empty(); };
+    const auto count = [&](int g) { return int(groups[std::size_t(g)].items.size()); };
+    int g = pm.group, i = pm.item;
+    if (g < 0 || g >= int(groups.size()) || i < 0) {
+        for (g = 0; g < int(groups.size()) && !visible(g); ++g) {
+        }
+        if (g < int(groups.size()))
+            Select(g, 0);
+        return;
+    }
+    const bool forward = key == VK_RIGHT || key == VK_DOWN;
+    const int step = key == VK_LEFT || key == VK_RIGHT ? 1 : columns;
+    const int next = forward ? i + step : i - step;
+    if (next >= 0 && next < count(g)) {
+        Select(g, next);
+        return;
+    }
+    const int column = i % columns;
+    for (int other = forward ? g + 1 : g - 1; other >= 0 && other < int(groups.size()); other += forward ? 1 : -1) {
+        if (!visible(other))
+            continue;
+        const int n = count(other);
+        if (step == 1)
+            Select(other, forward ? 0 : n - 1);
+        else
+            Select(other, std::min(n - 1, forward ? column : (n - 1) / columns * columns + column));
+        return;
+    }
+}
+
+void StartSelected()
+{
+    const std::vector<ProgmanGroup>& groups = ProgmanGroups();
+    if (pm.group < 0 || pm.group >= int(groups.size()) || pm.item < 0
+        || pm.item >= int(groups[std::size_t(pm.group)].items.size()))
+        return;
+    const ProgmanItem& item = groups[std::size_t(pm.group)].items[std::size_t(pm.item)];
+    if (!StartProgmanItem(item)) {
+        const std::string text = "Cannot run \"" + item.command + "\".";
         MessageBox(pm.window, text.c_str(), "Program Manager", MB_OK | MB_ICONEXCLAMATION);
     }
 }
 
-void OpenSelected()
+// Saves what changed and brings the desktop's menu in step with it.
+void Persist()
 {
-    const LRESULT line = SendMessage(pm.list, LB_GETCURSEL, 0, 0);
-    if (line < 0)
-        return;
-    const LRESULT data = SendMessage(pm.list, LB_GETITEMDATA, WPARAM(line), 0);
-    const std::size_t group = std::size_t(data / 10000);
-    const std::size_t item = std::size_t(data % 10000);
-    const std::vector<ProgmanGroup>& groups = ProgmanGroups();
-    if (item == 0 || group >= groups.size() || item > groups[group].items.size())
-        return;
-    StartItem(groups[group].items[item - 1]);
+    SaveProgmanGroups();
+    if (ProgmanChangeCount() != pm.mirrored) {
+        SyncDesktopMenu(ProgmanGroups());
+        pm.mirrored = ProgmanChangeCount();
+    }
 }
 
 std::string AtomText(ATOM atom)
@@ -133,7 +352,7 @@ void AnswerExecute(HWND client, LPARAM lParam)
         if (group >= 0)
             shown = group;
     }
-    SaveProgmanGroups();
+    Persist();
     ShowGroups(shown);
     const LPARAM reply = PackDDElParam(WM_DDE_ACK, ok ? 0x8000 : 0, handle);
     if (!PostMessage(client, WM_DDE_ACK, WPARAM(pm.window), reply))
@@ -145,19 +364,33 @@ void AnswerExecute(HWND client, LPARAM lParam)
 LRESULT ProgmanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: {
-        RECT client;
-        GetClientRect(window, &client);
-        pm.list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_NOTIFY, 0, 0,
-                               client.right, client.bottom, window, ControlId(IDC_GROUP_LIST), pm.instance, nullptr);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        PaintGroups(dc);
+        EndPaint(window, &ps);
         return 0;
     }
     case WM_SIZE:
-        MoveWindow(pm.list, 0, 0, LOWORD(DWORD(lParam)), HIWORD(DWORD(lParam)), TRUE);
+        ShowSelection();
+        InvalidateRect(window, nullptr, TRUE);
         return 0;
-    case WM_COMMAND:
-        if (LOWORD(DWORD(wParam)) == IDC_GROUP_LIST && HIWORD(DWORD(lParam)) == LBN_DBLCLK)
-            OpenSelected();
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        int group = -1, item = -1;
+        SetFocus(window);
+        if (!HitTest(short(LOWORD(DWORD(lParam))), short(HIWORD(DWORD(lParam))), &group, &item))
+            return 0;
+        Select(group, item);
+        if (message == WM_LBUTTONDBLCLK)
+            StartSelected();
+        return 0;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN)
+            StartSelected();
+        else if (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_UP || wParam == VK_DOWN)
+            Move(UINT(wParam));
         return 0;
     case WM_DDE_INITIATE:
         AnswerInitiate(HandleFromValue(wParam), lParam);
@@ -169,7 +402,7 @@ LRESULT ProgmanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         PostMessage(HandleFromValue(wParam), WM_DDE_TERMINATE, WPARAM(window), 0);
         return 0;
     case WM_DESTROY:
-        SaveProgmanGroups();
+        Persist();
         PostQuitMessage(0);
         return 0;
     default:
@@ -183,11 +416,16 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int showCommand)
 {
     pm.instance = instance;
     LoadProgmanGroups();
+    // Entries left by an older run, or removed by hand, are put right at once.
+    SyncDesktopMenu(ProgmanGroups());
+    pm.mirrored = ProgmanChangeCount();
     WNDCLASS wc;
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = ProgmanWndProc;
     wc.hInstance = instance;
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIcon(instance, "ProgmanIcon");
     wc.hbrBackground = reinterpret_cast<HBRUSH>(std::uintptr_t(COLOR_WINDOW + 1));
     wc.lpszClassName = kClass;
     if (!RegisterClass(&wc))
@@ -208,6 +446,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int showCommand)
     ShowGroups(-1);
     ShowWindow(pm.window, showCommand);
     UpdateWindow(pm.window);
+    SetFocus(pm.window);
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);

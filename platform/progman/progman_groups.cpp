@@ -1,18 +1,25 @@
 // Program Manager's group store and command language; see progman_groups.h.
 #include "platform/progman/progman_groups.h"
 
+#include "platform/dos.h"
 #include "platform/profile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
 // ===== The store =====
 struct Store {
     std::vector<ProgmanGroup> groups;
-    int current = -1; // the group created last
+    int current = -1; // the group created last: additem's
+    int active = -1;  // the group created or shown last: deleteitem's
+    std::vector<std::string> deletedFiles;
+    bool listUnsaved = false; // progman.ini's [Groups] is behind
+    unsigned changes = 0;
 };
 Store store;
 
@@ -31,22 +38,6 @@ std::string Lower(std::string_view s)
 bool SameName(const std::string& a, const std::string& b)
 {
     return Lower(a) == Lower(b);
-}
-
-void SkipBlanks(std::string_view text, std::size_t& i)
-{
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
-        ++i;
-}
-
-std::string Trim(std::string_view s)
-{
-    std::size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t'))
-        --b;
-    return std::string(s.substr(a, b - a));
 }
 
 // A text fit for a name or a field: no control characters, not over-long.
@@ -92,76 +83,39 @@ std::string GroupFileName(const std::string& name)
     }
 }
 
-std::string Read(const char* section, const char* key, const std::string& file)
+std::string Value(const IniSections& sections, const std::string& section, const char* key)
 {
-    char value[512];
-    GetPrivateProfileString(section, key, "", value, int(sizeof value), file.c_str());
-    return value;
+    const auto s = sections.find(section);
+    if (s == sections.end())
+        return {};
+    const auto k = s->second.find(key);
+    return k == s->second.end() ? std::string() : k->second;
+}
+
+std::string ItemSection(std::size_t index)
+{
+    return "ITEM" + std::to_string(index + 1);
+}
+
+// A group file's whole text. Values are written as they stand: the commands that made them
+// let no line break in.
+std::string GroupFileText(const ProgmanGroup& group)
+{
+    std::string text = "[Group]\r\nName=" + group.name + "\r\nCount=" + std::to_string(group.items.size()) + "\r\n";
+    for (std::size_t i = 0; i < group.items.size(); ++i) {
+        const ProgmanItem& item = group.items[i];
+        text += "\r\n[Item" + std::to_string(i + 1) + "]\r\nTitle=" + item.title + "\r\nCommand=" + item.command
+                + "\r\nIconFile=" + item.iconFile + "\r\nIconIndex=" + std::to_string(item.iconIndex) + "\r\n";
+    }
+    return text;
+}
+
+void Changed()
+{
+    ++store.changes;
 }
 
 } // namespace
-
-bool ParseProgmanCommands(std::string_view text, std::vector<ProgmanCommand>* commands)
-{
-    commands->clear();
-    std::size_t i = 0;
-    SkipBlanks(text, i);
-    if (i >= text.size())
-        return false;
-    while (i < text.size()) {
-        if (text[i] != '[')
-            return false;
-        ++i;
-        SkipBlanks(text, i);
-        ProgmanCommand command;
-        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
-            command.name += char(std::tolower(static_cast<unsigned char>(text[i++])));
-        if (command.name.empty())
-            return false;
-        SkipBlanks(text, i);
-        if (i < text.size() && text[i] == '(') {
-            ++i;
-            for (;;) {
-                SkipBlanks(text, i);
-                std::string arg;
-                if (i < text.size() && text[i] == '"') {
-                    ++i;
-                    while (i < text.size() && text[i] != '"')
-                        arg += text[i++];
-                    if (i >= text.size())
-                        return false;
-                    ++i;
-                    SkipBlanks(text, i);
-                } else {
-                    std::size_t start = i;
-                    while (i < text.size() && text[i] != ',' && text[i] != ')' && text[i] != '[' && text[i] != ']'
-                           && text[i] != '(' && text[i] != '"')
-                        ++i;
-                    arg = Trim(text.substr(start, i - start));
-                }
-                command.args.push_back(arg);
-                if (i >= text.size())
-                    return false;
-                if (text[i] == ',') {
-                    ++i;
-                    continue;
-                }
-                if (text[i] == ')') {
-                    ++i;
-                    break;
-                }
-                return false;
-            }
-            SkipBlanks(text, i);
-        }
-        if (i >= text.size() || text[i] != ']')
-            return false;
-        ++i;
-        commands->push_back(std::move(command));
-        SkipBlanks(text, i);
-    }
-    return true;
-}
 
 std::vector<ProgmanGroup>& ProgmanGroups()
 {
@@ -170,54 +124,89 @@ std::vector<ProgmanGroup>& ProgmanGroups()
 
 void ResetProgmanGroups()
 {
+    const unsigned changes = store.changes + 1;
     store = {};
+    store.changes = changes;
+}
+
+unsigned ProgmanChangeCount()
+{
+    return store.changes;
 }
 
 void LoadProgmanGroups()
 {
+    const unsigned changes = store.changes + 1;
     store = {};
-    for (int n = 1; n < 1000; ++n) {
-        const std::string key = "Group" + std::to_string(n);
-        const std::string file = Read("Groups", key.c_str(), kIni);
+    store.changes = changes;
+    std::string text;
+    ReadProfileText(kIni, &text);
+    const IniSections ini = IniParseSections(text);
+    for (std::size_t n = 1;; ++n) {
+        const std::string file = Value(ini, "GROUPS", ("GROUP" + std::to_string(n)).c_str());
         if (file.empty())
             break;
+        std::string groupText;
+        if (!ReadProfileText(file.c_str(), &groupText))
+            continue;
+        const IniSections sections = IniParseSections(groupText);
         ProgmanGroup group;
         group.file = file;
-        group.name = Read("Group", "Name", file);
+        group.name = Value(sections, "GROUP", "NAME");
         if (group.name.empty())
             continue;
-        const int count = std::atoi(Read("Group", "Count", file).c_str());
-        for (int i = 1; i <= count && i <= 1000; ++i) {
-            const std::string section = "Item" + std::to_string(i);
+        // The count is bounded by the sections there are: a damaged count cannot make a
+        // group of empty items.
+        const long count = std::strtol(Value(sections, "GROUP", "COUNT").c_str(), nullptr, 10);
+        const std::size_t bound = count > 0 ? std::min(std::size_t(count), sections.size()) : 0;
+        group.items.reserve(bound);
+        for (std::size_t i = 0; i < bound; ++i) {
+            const std::string section = ItemSection(i);
+            if (sections.find(section) == sections.end())
+                continue;
             ProgmanItem item;
-            item.title = Read(section.c_str(), "Title", file);
-            item.command = Read(section.c_str(), "Command", file);
-            item.iconFile = Read(section.c_str(), "IconFile", file);
-            item.iconIndex = std::atoi(Read(section.c_str(), "IconIndex", file).c_str());
-            group.items.push_back(item);
+            item.title = Value(sections, section, "TITLE");
+            item.command = Value(sections, section, "COMMAND");
+            item.iconFile = Value(sections, section, "ICONFILE");
+            item.iconIndex = std::atoi(Value(sections, section, "ICONINDEX").c_str());
+            group.items.push_back(std::move(item));
         }
-        store.groups.push_back(group);
+        store.groups.push_back(std::move(group));
     }
 }
 
 bool SaveProgmanGroups()
 {
     bool ok = true;
-    for (std::size_t g = 0; g < store.groups.size(); ++g) {
-        const ProgmanGroup& group = store.groups[g];
-        const char* file = group.file.c_str();
-        ok = WritePrivateProfileString("Group", "Name", group.name.c_str(), file) && ok;
-        ok = WritePrivateProfileString("Group", "Count", std::to_string(group.items.size()).c_str(), file) && ok;
-        for (std::size_t i = 0; i < group.items.size(); ++i) {
-            const std::string section = "Item" + std::to_string(i + 1);
-            const ProgmanItem& item = group.items[i];
-            ok = WritePrivateProfileString(section.c_str(), "Title", item.title.c_str(), file) && ok;
-            ok = WritePrivateProfileString(section.c_str(), "Command", item.command.c_str(), file) && ok;
-            ok = WritePrivateProfileString(section.c_str(), "IconFile", item.iconFile.c_str(), file) && ok;
-            ok = WritePrivateProfileString(section.c_str(), "IconIndex", std::to_string(item.iconIndex).c_str(), file) && ok;
+    for (ProgmanGroup& group : store.groups) {
+        if (!group.unsaved)
+            continue;
+        const std::string path = ProfileHostPath(group.file.c_str());
+        group.unsaved = path.empty() || !HostWriteFileAtomic(path, GroupFileText(group));
+        ok = ok && !group.unsaved;
+    }
+    if (store.listUnsaved) {
+        bool listed = WritePrivateProfileString("Groups", nullptr, nullptr, kIni);
+        for (std::size_t g = 0; listed && g < store.groups.size(); ++g) {
+            const std::string key = "Group" + std::to_string(g + 1);
+            listed = WritePrivateProfileString("Groups", key.c_str(), store.groups[g].file.c_str(), kIni);
         }
-        const std::string key = "Group" + std::to_string(g + 1);
-        ok = WritePrivateProfileString("Groups", key.c_str(), file, kIni) && ok;
+        store.listUnsaved = !listed;
+        ok = ok && listed;
+    }
+    // A deleted group's file goes once progman.ini no longer names it.
+    if (!store.listUnsaved) {
+        for (const std::string& file : store.deletedFiles) {
+            bool reused = false; // a group created since took the name
+            for (const ProgmanGroup& group : store.groups)
+                reused = reused || SameName(group.file, file);
+            // Only a group file of our own making goes: a bare name in the Windows directory,
+            // never a path that progman.ini may name anywhere else.
+            const std::string path = ProfileHostPath(file.c_str());
+            if (!reused && !path.empty() && file.find_first_of("\\/:") == std::string::npos)
+                ::unlink(path.c_str());
+        }
+        store.deletedFiles.clear();
     }
     return ok;
 }
@@ -235,10 +224,14 @@ bool ExecuteProgmanCommand(const ProgmanCommand& command, ProgmanEffect* effect,
             ProgmanGroup created;
             created.name = args[0];
             created.file = GroupFileName(args[0]);
+            created.unsaved = true;
             store.groups.push_back(created);
             index = int(store.groups.size()) - 1;
+            store.listUnsaved = true;
+            Changed();
         }
         store.current = index;
+        store.active = index;
         *group = index;
         *effect = ProgmanEffect::Show;
         return true;
@@ -264,7 +257,10 @@ bool ExecuteProgmanCommand(const ProgmanCommand& command, ProgmanEffect* effect,
                 return false;
             item.iconIndex = int(index);
         }
-        store.groups[std::size_t(store.current)].items.push_back(item);
+        ProgmanGroup& target = store.groups[std::size_t(store.current)];
+        target.items.push_back(item);
+        target.unsaved = true;
+        Changed();
         *group = store.current;
         return true;
     }
@@ -277,9 +273,39 @@ bool ExecuteProgmanCommand(const ProgmanCommand& command, ProgmanEffect* effect,
         if (index < 0 || args[1].empty() || *end != '\0' || show < 0 || show > 10)
             return false;
         store.groups[std::size_t(index)].showCommand = int(show);
+        store.active = index;
         *group = index;
         *effect = ProgmanEffect::Show;
         return true;
+    }
+    if (command.name == "deletegroup") {
+        if (args.size() != 1)
+            return false;
+        const int index = FindGroup(args[0]);
+        if (index < 0)
+            return false;
+        store.deletedFiles.push_back(store.groups[std::size_t(index)].file);
+        store.groups.erase(store.groups.begin() + index);
+        for (int* kept : {&store.current, &store.active})
+            *kept = *kept == index ? -1 : *kept > index ? *kept - 1 : *kept;
+        store.listUnsaved = true;
+        Changed();
+        return true;
+    }
+    if (command.name == "deleteitem") {
+        if (args.size() != 1 || store.active < 0)
+            return false;
+        ProgmanGroup& target = store.groups[std::size_t(store.active)];
+        for (std::size_t i = 0; i < target.items.size(); ++i) {
+            if (SameName(target.items[i].title, args[0])) {
+                target.items.erase(target.items.begin() + std::ptrdiff_t(i));
+                target.unsaved = true;
+                Changed();
+                *group = store.active;
+                return true;
+            }
+        }
+        return false;
     }
     if (command.name == "exitprogman") {
         if (args.size() > 1)

@@ -12,9 +12,13 @@
 // the file's title and the topic's, "Veldram Help - Keyboard"; "Windows Help" when the file
 // cannot be shown.
 #include "platform/exec.h"
+#include "platform/qtplatform.h"
+#include "platform/windows.h"
 #include "platform/winhelp/viewer.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 
 #include <cstdio>
@@ -54,6 +58,8 @@ int main(int argc, char** argv)
     }
     if (!file)
         return Usage();
+    // The viewer's windows show the help sign, as Windows Help's did.
+    app.setWindowIcon(QIcon(QPixmap::fromImage(plat::IconImage(LoadIcon(nullptr, IDI_QUESTION)))));
     HelpViewer window(QString::fromLocal8Bit(file), index, context);
     window.show();
     QTimer::singleShot(0, [] { SignalProgramReady(); });

@@ -3,11 +3,14 @@
 // (the disk prompt and the directory typed there), then the prefix it leaves: WIN.INI, the
 // files with their dates, Program Manager's group, the registration help opened in winhelp and
 // a calculator that starts from it. And Program Manager already running: the groups go to the
-// running instance.
+// running instance. The desktop's menu that Program Manager keeps (entries run as the desktop
+// runs them), a second prefix beside the first, and the removal again by the group's own item.
 #include "calculator_session.h"
+#include "tests/desktop_exec.h"
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sys/stat.h>
 
 namespace e2e {
@@ -90,7 +93,20 @@ protected:
         ASSERT_EQ(std::system(("cp -a " + Quote(VELDRAM_BINARY_DIR "/dist/DISK1") + " " + Quote(VELDRAM_BINARY_DIR "/dist/DISK2") +
                                " " + Quote(root.string())).c_str()),
                   0);
-        prefix = root / "prefix";
+        UsePrefix("prefix");
+        // The desktop's default text viewer: it copies the document it is given, so that the
+        // test can see which one was opened.
+        fs::create_directories(root / "xdg" / "data" / "applications");
+        fs::create_directories(root / "xdg" / "config");
+        std::ofstream(root / "xdg" / "data" / "applications" / "test-viewer.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=cp %f " << (root / "opened.txt").string()
+            << "\nMimeType=text/plain;\n";
+        std::ofstream(root / "xdg" / "config" / "mimeapps.list") << "[Default Applications]\ntext/plain=test-viewer.desktop\n";
+    }
+
+    void UsePrefix(const std::string& name)
+    {
+        prefix = root / name;
         windows = prefix / "drive_c" / "WINDOWS";
         installDir = prefix / "drive_c" / "VELDRAM";
     }
@@ -113,28 +129,119 @@ protected:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("VELDRAM_PREFIX=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            if (entry.rfind("VELDRAM_PREFIX=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0
+                && entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
                 env.push_back(entry);
         }
         env.push_back("VELDRAM_PREFIX=" + prefix.string());
+        // Program Manager mirrors its groups into the desktop's menu: a private one here.
+        env.push_back("XDG_DATA_HOME=" + (root / "xdg" / "data").string());
+        env.push_back("XDG_CONFIG_HOME=" + (root / "xdg" / "config").string());
         env.push_back("QT_QPA_PLATFORM=xcb");
         return env;
     }
 
-    pid_t Spawn(const std::string& program, const fs::path& directory)
+    pid_t Spawn(const std::string& program, const fs::path& directory, const std::string& arguments = {})
     {
         std::vector<std::string> env = ChildEnvironment();
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::string shell = "/bin/sh", flag = "-c", command = "cd " + Quote(directory.string()) + " && exec " + Quote(program);
+        std::string shell = "/bin/sh", flag = "-c",
+                    command = "cd " + Quote(directory.string()) + " && exec " + Quote(program) + " " + arguments;
         char* argv[] = {shell.data(), flag.data(), command.data(), nullptr};
         pid_t child = -1;
         if (posix_spawn(&child, shell.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
             return -1;
         started.push_back(child);
         return child;
+    }
+
+    // Runs an entry's command as the desktop does: the argument vector itself, no shell, and an
+    // environment that names no prefix (the entry must name its own).
+    pid_t SpawnExec(const std::vector<std::string>& argv)
+    {
+        std::vector<std::string> env;
+        for (const std::string& e : ChildEnvironment())
+            if (e.rfind("VELDRAM_PREFIX=", 0) != 0)
+                env.push_back(e);
+        std::vector<char*> envp, args;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> words = argv;
+        for (std::string& a : words)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        pid_t child = -1;
+        if (posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), envp.data()) != 0)
+            return -1;
+        started.push_back(child);
+        return child;
+    }
+
+    // Our entries in the desktop's menu: file name -> the entry's keys.
+    std::map<std::string, std::map<std::string, std::string>> MenuEntries()
+    {
+        std::map<std::string, std::map<std::string, std::string>> entries;
+        for (const auto& entry : fs::directory_iterator(root / "xdg" / "data" / "applications"))
+            if (entry.path().filename().string().rfind("veldram-", 0) == 0)
+                entries[entry.path().filename()] = desktop::ReadEntry(entry.path());
+        return entries;
+    }
+
+    // This prefix's entry with this name; its Exec split as the desktop splits it.
+    std::vector<std::string> ExecOf(const std::string& name)
+    {
+        for (auto& [file, keys] : MenuEntries()) {
+            if (desktop::Unescape(keys["Name"]) != name)
+                continue;
+            std::vector<std::string> argv;
+            EXPECT_TRUE(desktop::SplitExec(keys["Exec"], &argv)) << keys["Exec"];
+            // This prefix's entry: it names the prefix, or a document in it.
+            for (const std::string& arg : argv)
+                if (arg == "VELDRAM_PREFIX=" + prefix.string() || arg.rfind(prefix.string() + "/", 0) == 0)
+                    return argv;
+        }
+        return {};
+    }
+
+    // Every file and directory of the prefix, but the DDE sockets of running programs.
+    std::set<std::string> Listing()
+    {
+        std::set<std::string> names;
+        if (!fs::exists(prefix))
+            return names;
+        for (auto it = fs::recursive_directory_iterator(prefix); it != fs::recursive_directory_iterator(); ++it) {
+            if (it->path().filename() == "dde") {
+                it.disable_recursion_pending();
+                continue;
+            }
+            names.insert(fs::relative(it->path(), prefix));
+        }
+        return names;
+    }
+
+    // Answers the uninstaller's boxes with Return (Yes, then OK); its exit code.
+    int AnswerUninstall(pid_t uninstall, int boxes)
+    {
+        for (int i = 0; i < boxes; ++i) {
+            const std::string box = AwaitWindows(uninstall, "Uninstall", 1);
+            EXPECT_FALSE(box.empty()) << "box " << i + 1;
+            Dismiss(uninstall, "Uninstall", box, "Return", 1);
+        }
+        return WaitExit(uninstall, std::chrono::seconds(30));
+    }
+
+    template <typename Check> bool Eventually(Check check)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (check())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
     }
 
     // Visible windows of a process with this title.
@@ -258,13 +365,16 @@ protected:
         EXPECT_EQ(IniValue(windows / "progman.ini", "Groups", "Group1"), "VELDRAM.GRP");
         const fs::path group = windows / "VELDRAM.GRP";
         EXPECT_EQ(IniValue(group, "Group", "Name"), "Veldram");
-        EXPECT_EQ(IniValue(group, "Group", "Count"), "3");
+        EXPECT_EQ(IniValue(group, "Group", "Count"), "4");
         EXPECT_EQ(IniValue(group, "Item1", "Title"), "Veldram 1.3");
         EXPECT_EQ(IniValue(group, "Item1", "Command"), dosDir + "\\VELDRAM.EXE");
         EXPECT_EQ(IniValue(group, "Item2", "Title"), "Read Me");
         EXPECT_EQ(IniValue(group, "Item2", "Command"), dosDir + "\\README.TXT");
         EXPECT_EQ(IniValue(group, "Item3", "Title"), "Veldram Help");
         EXPECT_EQ(IniValue(group, "Item3", "Command"), dosDir + "\\VELDRAM.HLP");
+        EXPECT_EQ(IniValue(group, "Item4", "Title"), "Remove Veldram");
+        EXPECT_EQ(IniValue(group, "Item4", "Command"), dosDir + "\\UNINSTAL.EXE --uninstall");
+        EXPECT_TRUE(fs::exists(installDir / "INSTALL.LOG"));
 
         EXPECT_FALSE(ProcessesWith({"winhelp", (installDir / "REGISTER.HLP").string()}).empty())
             << "REGISTER.HLP opened in winhelp";
@@ -277,9 +387,10 @@ protected:
         WaitExit(calculator, std::chrono::seconds(5));
     }
 
-    // Program Manager, started after the installation, shows the group from its files, and a
-    // double click on an item starts it: the help item opens its file in winhelp, the
-    // calculator item runs the installed program.
+    // After the installation Program Manager shows the group from its files as a group window of
+    // icons, and an item starts as a person starts it: the help item by a double click opens its
+    // file in winhelp, the read-me by a double click in the desktop's text viewer, and the
+    // calculator item, reached with the arrow keys, by Enter.
     void ExpectItemsStart()
     {
         for (pid_t p : ProcessesWith({"winhelp", root.string()}))
@@ -287,27 +398,29 @@ protected:
         const pid_t progman = Spawn(PROGMAN_EXE, root);
         const std::string window = AwaitWindows(progman, "Program Manager", 1);
         ASSERT_FALSE(window.empty());
-        Output("xdotool windowraise " + window + " 2>/dev/null");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        // The list's lines, 17 pixels each: the group, then its three items.
-        Output("xdotool mousemove --window " + window + " 80 59 click --repeat 2 --delay 80 1 2>/dev/null");
-        bool opened = false;
-        for (int i = 0; i < 100 && !opened; ++i) {
-            opened = !ProcessesWith({"winhelp", (installDir / "VELDRAM.HLP").string()}).empty();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        EXPECT_TRUE(opened) << "the Veldram Help item opens VELDRAM.HLP";
+        EXPECT_NE(Output("xprop -id " + window + " _NET_WM_ICON 2>/dev/null").find("CARDINAL"), std::string::npos)
+            << "Program Manager's window shows its icon";
+        // The group window's first row of cells, 84 pixels wide, icons 46 pixels down:
+        // Veldram 1.3, Read Me, Veldram Help, Remove Veldram.
+        const auto click = [&](int cell, int times) {
+            Output("xdotool windowraise " + window + " 2>/dev/null");
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            Output("xdotool mousemove --window " + window + " " + std::to_string(49 + 84 * cell) + " 46 click --repeat "
+                   + std::to_string(times) + " --delay 80 1 2>/dev/null");
+        };
+        click(2, 2);
+        EXPECT_TRUE(Eventually([&] { return !ProcessesWith({"winhelp", (installDir / "VELDRAM.HLP").string()}).empty(); }))
+            << "the Veldram Help item opens VELDRAM.HLP";
+
+        click(1, 2);
+        EXPECT_TRUE(Eventually([&] { return ReadFile(root / "opened.txt") == ReadFile(installDir / "README.TXT"); }))
+            << "the Read Me item opens README.TXT in the text viewer";
 
         // The first item is the installed calculator itself; the help viewer may cover the list.
-        Output("xdotool windowraise " + window + " 2>/dev/null");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        Output("xdotool mousemove --window " + window + " 80 25 click --repeat 2 --delay 80 1 2>/dev/null");
-        bool started = false;
-        for (int i = 0; i < 100 && !started; ++i) {
-            started = !ProcessesWith({(installDir / "VELDRAM.EXE").string()}).empty();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        EXPECT_TRUE(started) << "the Veldram 1.3 item starts " << dosDir << "\\VELDRAM.EXE";
+        click(1, 1);
+        Keys(window, "Left Return");
+        EXPECT_TRUE(Eventually([&] { return !ProcessesWith({(installDir / "VELDRAM.EXE").string()}).empty(); }))
+            << "the Veldram 1.3 item starts " << dosDir << "\\VELDRAM.EXE";
         for (pid_t p : ProcessesWith({(installDir / "VELDRAM.EXE").string()}))
             kill(p, SIGTERM);
     }
@@ -379,6 +492,124 @@ TEST_F(InstallSession, InstalledToADirectoryWithABlankTheItemsStart)
     ASSERT_EQ(Install(), 1);
     ExpectInstalled();
     ExpectItemsStart();
+}
+
+// The desktop's menu after an installation: an entry per item that the desktop's validator
+// accepts, and each Exec, run as the desktop runs it, opens what the item opens.
+TEST_F(InstallSession, TheMenuEntriesRunWhatTheItemsRun)
+{
+    ASSERT_EQ(Install(), 1);
+    for (pid_t p : ProcessesWith({"winhelp", root.string()}))
+        kill(p, SIGTERM);
+    const auto entries = MenuEntries();
+    ASSERT_EQ(entries.size(), 4u);
+    for (const auto& [file, keys] : entries)
+        EXPECT_EQ(std::system(("desktop-file-validate " + Quote((root / "xdg" / "data" / "applications" / file).string())
+                               + " >/dev/null 2>&1").c_str()), 0) << file;
+
+    const pid_t calculator = SpawnExec(ExecOf("Veldram 1.3"));
+    ASSERT_GT(calculator, 0);
+    const std::string window = AwaitWindows(calculator, "Veldram 1.3", 1);
+    EXPECT_FALSE(window.empty()) << "the calculator's window";
+    EXPECT_NE(Output("xprop -id " + window + " _NET_WM_ICON 2>/dev/null").find("CARDINAL"), std::string::npos)
+        << "the window shows its icon";
+    auto keys = MenuEntries();
+    for (auto& [file, entry] : keys)
+        if (desktop::Unescape(entry["Name"]) == "Veldram 1.3")
+            EXPECT_TRUE(fs::exists(root / "xdg" / "data" / "icons" / "hicolor" / "48x48" / "apps" / (entry["Icon"] + ".png")))
+                << "the entry names the calculator's icon: " << entry["Icon"];
+    EXPECT_TRUE(Windows(calculator, "INTEGRITY ERROR").empty()) << "it found its installation";
+    kill(calculator, SIGTERM);
+
+    ASSERT_GT(SpawnExec(ExecOf("Veldram Help")), 0);
+    EXPECT_TRUE(Eventually([&] { return !ProcessesWith({"winhelp", (installDir / "VELDRAM.HLP").string()}).empty(); }))
+        << "the help viewer on VELDRAM.HLP";
+
+    const std::vector<std::string> readMe = ExecOf("Read Me");
+    ASSERT_FALSE(readMe.empty());
+    EXPECT_NE(readMe[0].find("xdg-open"), std::string::npos) << "the desktop's default application";
+    ASSERT_GT(SpawnExec(readMe), 0);
+    EXPECT_TRUE(Eventually([&] { return ReadFile(root / "opened.txt") == ReadFile(installDir / "README.TXT"); }))
+        << "the text viewer got README.TXT";
+
+    const std::vector<std::string> remove = ExecOf("Remove Veldram");
+    ASSERT_EQ(remove.size(), 4u);
+    EXPECT_EQ(remove[2], (installDir / "UNINSTAL.EXE").string());
+    EXPECT_EQ(remove[3], "--uninstall");
+}
+
+TEST_F(InstallSession, ASecondPrefixInstallsBesideTheFirst)
+{
+    ASSERT_EQ(Install(), 1);
+    const auto first = MenuEntries();
+    ASSERT_EQ(first.size(), 4u);
+    UsePrefix("second");
+    ASSERT_EQ(Install(), 1);
+    const auto both = MenuEntries();
+    EXPECT_EQ(both.size(), 8u);
+    for (const auto& [file, keys] : first)
+        EXPECT_EQ(both.at(file), keys) << file << " is untouched";
+    EXPECT_FALSE(ExecOf("Veldram 1.3").empty()) << "the second prefix's own entry";
+}
+
+// Removal by the group's "Remove Veldram" item, run from the menu: the prefix holds what it
+// held before, WIN.INI byte for byte, and the menu holds none of it.
+TEST_F(InstallSession, RemoveVeldramLeavesThePrefixAsItWas)
+{
+    // A prefix that was in use: a WIN.INI of the person's, Program Manager's own settings.
+    fs::create_directories(windows);
+    const std::string winIni = "; mine\r\n[windows]\r\ndevice=PDF,PDF,Z:\\tmp\\out.pdf\r\n\r\n[Colors]\r\n Window = 255 255 255 \r\n";
+    std::ofstream(windows / "WIN.INI", std::ios::binary) << winIni;
+    std::ofstream(windows / "progman.ini", std::ios::binary) << "[Settings]\r\nWindow=10 10 500 400 1\r\n";
+    std::ofstream(prefix / "drives.ini", std::ios::binary)
+        << "[Drives]\r\nC:=" << (prefix / "drive_c").string() << "\r\nZ:=/\r\n";
+    const std::set<std::string> before = Listing();
+
+    ASSERT_EQ(Install(), 1);
+    const std::vector<std::string> remove = ExecOf("Remove Veldram");
+    ASSERT_FALSE(remove.empty());
+    const pid_t uninstall = SpawnExec(remove);
+    ASSERT_GT(uninstall, 0);
+    EXPECT_EQ(AnswerUninstall(uninstall, 2), 1);
+
+    EXPECT_EQ(Listing(), before);
+    EXPECT_EQ(ReadFile(windows / "WIN.INI"), winIni);
+    EXPECT_TRUE(MenuEntries().empty()) << "the group deleted over DDE leaves no entry";
+    EXPECT_TRUE(fs::is_empty(root / "xdg" / "data" / "desktop-directories"));
+    EXPECT_TRUE(fs::is_empty(root / "xdg" / "config" / "menus" / "applications-merged"));
+}
+
+// Run from the disk: a file the person put into the installation survives with its directory.
+TEST_F(InstallSession, UninstallFromTheDiskKeepsThePersonsFile)
+{
+    ASSERT_EQ(Install(), 1);
+    std::ofstream(installDir / "MY NOTES.TXT") << "mine";
+    const pid_t uninstall = Spawn("./install", root / "DISK1", "--uninstall");
+    EXPECT_EQ(AnswerUninstall(uninstall, 2), 0) << "it says what it could not remove";
+    EXPECT_EQ(ReadFile(installDir / "MY NOTES.TXT"), "mine");
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(installDir))
+        left.insert(entry.path().filename());
+    EXPECT_EQ(left, std::set<std::string>{"MY NOTES.TXT"});
+    EXPECT_TRUE(IniValue(windows / "WIN.INI", "VELDRAM", "Dir").empty());
+    EXPECT_TRUE(MenuEntries().empty());
+}
+
+TEST_F(InstallSession, ADamagedOrMissingLogRemovesNothing)
+{
+    ASSERT_EQ(Install(), 1);
+    std::ofstream(installDir / "INSTALL.LOG", std::ios::binary) << "not a log\r\n";
+    const std::set<std::string> installed = Listing();
+    EXPECT_EQ(AnswerUninstall(Spawn("./UNINSTAL.EXE", installDir, "--uninstall"), 1), 0);
+    EXPECT_EQ(Listing(), installed);
+    EXPECT_EQ(MenuEntries().size(), 4u);
+
+    fs::remove(installDir / "INSTALL.LOG");
+    EXPECT_EQ(AnswerUninstall(Spawn("./UNINSTAL.EXE", installDir, "--uninstall"), 1), 0);
+    std::set<std::string> expected = installed;
+    expected.erase("drive_c/VELDRAM/INSTALL.LOG");
+    EXPECT_EQ(Listing(), expected);
+    EXPECT_EQ(IniValue(windows / "WIN.INI", "VELDRAM", "Dir"), "C:\\VELDRAM");
 }
 
 } // namespace

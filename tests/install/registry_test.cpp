@@ -6,47 +6,16 @@
 #include "install/winini.h"
 #include "platform/profile.h"
 #include "tests/install/dos_fixture.h"
+#include "tests/install/recording_progman.h"
 #include "tests/install/test_shell.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Program Manager as a recording: every call in order.
-struct RecordingProgman : ProgmanConversation {
-    bool HasServer() override { return server; }
-    bool Connect() override
-    {
-        calls.push_back("connect");
-        bool answer = true;
-        if (!connectAnswers.empty()) {
-            answer = connectAnswers.front();
-            connectAnswers.pop_front();
-        }
-        server = answer;
-        return answer;
-    }
-    unsigned Execute(const char* command) override
-    {
-        calls.push_back(command);
-        return 0x8000;
-    }
-    void EnableServer() override { calls.push_back("enable"); }
-    void ForgetServer() override
-    {
-        calls.push_back("forget");
-        server = false;
-    }
-
-    bool server = false;
-    std::deque<bool> connectAnswers;
-    std::vector<std::string> calls;
-};
 
 class Registry : public DosFixture {
 protected:
