@@ -152,8 +152,8 @@ TEST_F(Drawing, SystemFontHasTheWindowsSystemFontsProportions)
     TEXTMETRIC tm;
     ASSERT_TRUE(GetTextMetrics(dc, &tm));
     EXPECT_EQ(tm.tmHeight, 16);
-    EXPECT_GE(tm.tmMaxCharWidth, 12);
-    EXPECT_LE(tm.tmMaxCharWidth, 18);
+    EXPECT_GE(tm.tmMaxCharWidth, 10);
+    EXPECT_LE(tm.tmMaxCharWidth, 14);
     EXPECT_GE(tm.tmAveCharWidth, 6);
     EXPECT_LE(tm.tmAveCharWidth, 9);
     EXPECT_EQ(tm.tmCharSet, ANSI_CHARSET);
