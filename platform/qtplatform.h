@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QString>
 
+class QStyle;
+
 #include <deque>
 #include <memory>
 #include <string>
@@ -220,5 +222,7 @@ HCURSOR CurrentCursor();
 extern RemotePostFunction remotePost;
 extern RemoteSendFunction remoteSend;
 void EnsureApplication();
+// The controls' and menus' style: Fusion with the Windows 3.x focus, default-button and check marks.
+QStyle* NewWindowsLook();
 
 } // namespace plat

@@ -438,7 +438,7 @@ void InstallFilter()
     installed = true;
     EnsureApplication();
     qApp->installEventFilter(new InputFilter);
-    QApplication::setStyle("Fusion");
+    QApplication::setStyle(NewWindowsLook());
     QPalette pal = QApplication::palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     pal.setColor(QPalette::Button, QColor(192, 192, 192));
