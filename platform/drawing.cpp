@@ -2,8 +2,8 @@
 // metrics, text conversion between the programs' code pages and Qt, and the system colours.
 //
 // Fonts: the system font is DejaVu Sans Condensed Bold, narrowed further, at the size whose
-// height is 16 pixels, as the Windows 3.x system font on VGA; OEM-charset and fixed-pitch fonts
-// map to DejaVu Sans Mono,
+// height is 16 pixels, as the Windows 3.x system font on VGA, and Helv a narrowed DejaVu Sans;
+// OEM-charset and fixed-pitch fonts map to DejaVu Sans Mono,
 // "Tms Rmn"-like faces to DejaVu Serif, the rest to DejaVu Sans. Text is drawn without
 // antialiasing, so colours stay exact as on a 16-colour screen.
 #include "platform/codepage.h"
@@ -40,12 +40,15 @@ bool FaceIs(const char* face, std::initializer_list<const char*> names)
     return false;
 }
 
-// The Windows system font is a narrow bold face, and the layouts made for it count on that: the
-// calculator's panel has room between its indicators and its exponent for a 30-character
-// number only with digits 7 pixels wide in the 16-pixel cell, and the dialog templates fit their
-// texts only with letters in the same proportion. DejaVu Sans Bold at this stretch (Qt picks the
-// Condensed face and narrows it further) has those proportions.
+// The Windows dialog fonts are narrower than DejaVu for the same letters, and the layouts made
+// for them count on that: the calculator's panel has room between its indicators and its
+// exponent for a 30-character number only with digits 7 pixels wide in the system font's
+// 16-pixel cell, and the dialog templates' texts fit their controls only with narrow letters.
+// The stand-ins are DejaVu Sans narrowed to these stretches (Qt takes the Condensed face and
+// narrows it further); dialog units stay those of the face at its natural width (`layoutFont`),
+// so every dialog keeps its size and its texts fit inside it.
 constexpr int SYSTEM_FONT_STRETCH = 70;
+constexpr int DIALOG_FONT_STRETCH = 80;
 
 // Cell height in pixels -> the Qt pixel size whose line height matches it. The line height of an
 // outline font grows in proportion to its size, so one measurement gives the size to within
@@ -94,8 +97,6 @@ RealFont Build(const LOGFONT& lf, bool stockSystem)
     bool bold = lf.lfWeight >= 600 || systemLike;
     QFont f(family);
     f.setBold(bold);
-    if (systemLike)
-        f.setStretch(SYSTEM_FONT_STRETCH);
     f.setItalic(lf.lfItalic != 0);
     f.setUnderline(lf.lfUnderline != 0);
     f.setStrikeOut(lf.lfStrikeOut != 0);
@@ -114,6 +115,11 @@ RealFont Build(const LOGFONT& lf, bool stockSystem)
     } else {
         f.setPixelSize(PixelSizeForHeight(f, 13));
     }
+    r.layoutFont = f;
+    if (systemLike)
+        f.setStretch(SYSTEM_FONT_STRETCH);
+    else if (FaceIs(lf.lfFaceName, {"Helv", "MS Sans Serif"}))
+        f.setStretch(DIALOG_FONT_STRETCH);
     r.font = f;
     QFontMetrics fm(f);
     TEXTMETRIC& tm = r.tm;

@@ -1,6 +1,6 @@
 // The look of the native controls and menus where Windows 3.x differs from Qt's Fusion style,
 // which draws everything else: the focus shows always, not only after a keyboard focus change,
-// as a dotted rectangle; the default push button has a heavy black border; a focused drop-down
+// as a dotted rectangle; check boxes and radio buttons are small; the default push button has a heavy black border; a focused drop-down
 // list shows its text selected; a menu item shows only a check mark when checked and nothing
 // when not.
 #include "platform/qtplatform.h"
@@ -16,6 +16,21 @@ namespace {
 class WindowsLook final : public QProxyStyle {
 public:
     WindowsLook() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+
+    // Check boxes and radio buttons as Windows 3.x has them: a 12-pixel box or circle with four
+    // pixels to the text, so the templates' short controls hold their texts.
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight: return 12;
+        case PM_CheckBoxLabelSpacing:
+        case PM_RadioButtonLabelSpacing: return 4;
+        default: return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
