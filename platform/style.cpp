@@ -1,14 +1,18 @@
 // The look of the native controls and menus where Windows 3.x differs from Qt's Fusion style,
 // which draws everything else: the focus shows always, not only after a keyboard focus change,
-// as a dotted rectangle; check boxes and radio buttons are small; the default push button has a heavy black border; a focused drop-down
-// list shows its text selected; a menu item shows only a check mark when checked and nothing
-// when not.
+// as a dotted rectangle; check boxes and radio buttons are small; the default push button has a
+// heavy black border; a focused drop-down list shows its text selected; the OEM arrows have
+// heads; a menu item shows only a check mark when checked and nothing when not.
 #include "platform/qtplatform.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+
+#include <algorithm>
 
 namespace plat {
 namespace {
@@ -30,6 +34,41 @@ public:
         case PM_RadioButtonLabelSpacing: return 4;
         default: return QProxyStyle::pixelMetric(metric, option, widget);
         }
+    }
+
+    // The OEM font's arrows (the keypad's m←→) as the raster font draws them, a shaft across the
+    // cell with a head of two diagonals: the outline font's heads are a pixel or two at this size.
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override
+    {
+        const QChar left(0x2190), right(0x2192);
+        if ((!text.contains(left) && !text.contains(right)) || !QFontInfo(painter->font()).fixedPitch()) {
+            QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+            return;
+        }
+        QString blanked = text;
+        blanked.replace(left, QChar(' ')).replace(right, QChar(' '));
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, blanked, role);
+        const QFontMetrics fm(painter->font());
+        const QRect box = itemTextRect(fm, rect, flags, enabled, blanked);
+        const int cell = fm.horizontalAdvance(QChar(' '));
+        const int y = box.top() + fm.ascent() - (fm.xHeight() + 1) / 2;
+        const int head = std::max(2, cell / 3);
+        const QColor colour = palette.color(enabled ? QPalette::Active : QPalette::Disabled, role);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] != left && text[i] != right)
+                continue;
+            const int x0 = box.left() + i * cell, x1 = x0 + cell - 1;
+            painter->fillRect(QRect(x0, y, cell, 1), colour);
+            const int tip = text[i] == left ? x0 : x1, step = text[i] == left ? 1 : -1;
+            for (int d = 1; d <= head; ++d) {
+                painter->fillRect(QRect(tip + step * d, y - d, 1, 1), colour);
+                painter->fillRect(QRect(tip + step * d, y + d, 1, 1), colour);
+            }
+        }
+        painter->restore();
     }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
