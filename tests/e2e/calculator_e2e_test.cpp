@@ -173,6 +173,37 @@ TEST_F(Calculator, HelpOpensTheViewer)
     kill(std::stoi(viewerPid), SIGTERM);
 }
 
+// Help three times (Keyboard, Macros, Functions): one viewer, beside the calculator, at the last
+// topic asked for.
+TEST_F(Calculator, HelpAskedThreeTimesShowsOneViewer)
+{
+    ASSERT_TRUE(StartCalculator());
+    for (const char* item : {"k", "m", "f"}) {
+        Xdo("windowfocus --sync " + window);
+        Keys(std::string("alt+h ") + item);
+    }
+    std::vector<std::string> viewers;
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        viewers = Lines(Output("xdotool search --onlyvisible --name '^Veldram Help' 2>/dev/null"));
+        if (!viewers.empty() && Output("xdotool getwindowname " + viewers[0]).find("Functions") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_EQ(viewers.size(), 1u) << "one help window for the one help file";
+    EXPECT_NE(Output("xdotool getwindowname " + viewers[0]).find("Functions"), std::string::npos)
+        << "the viewer shows the topic asked for last";
+    auto left = [this](const std::string& w) {
+        for (const std::string& line : Lines(Output("xdotool getwindowgeometry --shell " + w)))
+            if (line.rfind("X=", 0) == 0)
+                return std::stoi(line.substr(2));
+        return -1;
+    };
+    EXPECT_GT(left(viewers[0]), left(window)) << "the viewer opens beside the calculator, not over it";
+    const std::string viewerPid = Output("xdotool getwindowpid " + viewers[0]);
+    if (!viewerPid.empty())
+        kill(std::stoi(viewerPid), SIGTERM);
+}
+
 // A second calculator on the same prefix runs beside the first with a window of its own.
 TEST_F(Calculator, SecondInstanceHasItsOwnWindow)
 {

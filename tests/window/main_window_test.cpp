@@ -3,6 +3,7 @@
 #include "calc_fixture.h"
 
 #include <cstring>
+#include <unistd.h>
 
 namespace calc_test {
 namespace {
@@ -265,7 +266,13 @@ TEST_F(MainWindow, HelpCommandsOpenTheHelpFile)
     Choose(417);
     Choose(418);
     Choose(419);
-    EXPECT_EQ(HelpLog(), "-context 100 " + host + "\n-context 101 " + host + "\n-context 102 " + host + "\n");
+    // The viewer is to open beside the calculator's window.
+    RECT frame;
+    ASSERT_TRUE(GetWindowRect(Main(), &frame));
+    const std::string from = " -opener " + std::to_string(getpid()) + " -beside " + std::to_string(frame.left) + "," +
+                             std::to_string(frame.top) + "," + std::to_string(frame.right) + "," +
+                             std::to_string(frame.bottom) + " ";
+    EXPECT_EQ(HelpLog(), "-context 100" + from + host + "\n-context 101" + from + host + "\n-context 102" + from + host + "\n");
 }
 
 TEST_F(MainWindow, AboutDialogWithRegister)
