@@ -32,6 +32,16 @@ protected:
         return text;
     }
 
+    // The viewer's arguments that say who asked for help: this process, from the main window,
+    // beside which the viewer is to open.
+    std::string FromTheMainWindow()
+    {
+        RECT frame{};
+        EXPECT_TRUE(GetWindowRect(Main(), &frame));
+        return " -opener " + std::to_string(getpid()) + " -beside " + std::to_string(frame.left) + "," +
+               std::to_string(frame.top) + "," + std::to_string(frame.right) + "," + std::to_string(frame.bottom) + " ";
+    }
+
     void Type(const char* keys)
     {
         for (const char* c = keys; *c; ++c)
@@ -266,12 +276,7 @@ TEST_F(MainWindow, HelpCommandsOpenTheHelpFile)
     Choose(417);
     Choose(418);
     Choose(419);
-    // The viewer is to open beside the calculator's window.
-    RECT frame;
-    ASSERT_TRUE(GetWindowRect(Main(), &frame));
-    const std::string from = " -opener " + std::to_string(getpid()) + " -beside " + std::to_string(frame.left) + "," +
-                             std::to_string(frame.top) + "," + std::to_string(frame.right) + "," +
-                             std::to_string(frame.bottom) + " ";
+    const std::string from = FromTheMainWindow();
     EXPECT_EQ(HelpLog(), "-context 100" + from + host + "\n-context 101" + from + host + "\n-context 102" + from + host + "\n");
 }
 
@@ -296,7 +301,7 @@ TEST_F(MainWindow, AboutDialogWithRegister)
     });
     Choose(412);
     EXPECT_TRUE(seen);
-    EXPECT_EQ(HelpLog(), "-index " + registerHelp + "\n");
+    EXPECT_EQ(HelpLog(), "-index" + FromTheMainWindow() + registerHelp + "\n");
     EXPECT_TRUE(IsWindowEnabled(Main()));
 }
 

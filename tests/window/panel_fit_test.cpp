@@ -107,8 +107,9 @@ TEST_P(PanelFit, WidestTextsLieBetweenIndicatorsAndExponent)
     for (char k : c.keys)
         Press(KeyCode(k));
     Press(KEY_MEM_ADD);
-    if (c.shown)
+    if (c.shown) {
         ASSERT_STREQ(Engine().displayText, c.shown);
+    }
 
     const DisplayRect& d = Engine().displayRect;
     const bool floating = Engine().displayMode & (MODE_SCIENTIFIC | MODE_ENGINEERING);
