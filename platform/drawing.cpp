@@ -394,7 +394,7 @@ HDC MakeWindowDC(WindowRec* w, const RECT* clipRect)
     QtDC* dc;
     if (w && !w->native) {
         SyncImage(*w);
-        QRect clip = w->image.rect();
+        QRect clip(QPoint(0, 0), ImageSize(w->image));
         if (clipRect)
             clip &= QRect(QPoint(clipRect->left, clipRect->top), QPoint(clipRect->right - 1, clipRect->bottom - 1));
         dc = new QtDC(w, &w->image, clip);

@@ -112,8 +112,11 @@ void DestroyAllWindows();            // at program end, before Qt goes
 // Client size in pixels.
 int ClientWidth(const WindowRec& w);
 int ClientHeight(const WindowRec& w);
-// Resizes the backing image to the client size, keeping what is drawn.
+// Resizes the backing image to the client size, keeping what is drawn. The image has the
+// screen's device pixels (its device pixel ratio set), so that what is drawn on it in client
+// coordinates comes out sharp at the desktop's scale; ImageSize is its size in client pixels.
 void SyncImage(WindowRec& w);
+QSize ImageSize(const QImage& image);
 void ApplyGeometry(WindowRec& w);
 // Fills the client area with the class background (the default WM_ERASEBKGND).
 void EraseBackground(WindowRec& w, HDC dc);
@@ -223,6 +226,10 @@ HCURSOR CurrentCursor();
 extern RemotePostFunction remotePost;
 extern RemoteSendFunction remoteSend;
 void EnsureApplication();
+// Before the application exists: windows follow the desktop's scale factor (and QT_SCALE_FACTOR),
+// laid out in client pixels as on the displays the programs were made for, drawn at the screen's
+// device pixels. A fractional factor is rounded to a whole one, so that every line stays sharp.
+void FollowDesktopScale();
 // The controls' and menus' style: Fusion with the Windows 3.x focus, default-button and check marks.
 QStyle* NewWindowsLook();
 
