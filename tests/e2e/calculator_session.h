@@ -157,6 +157,7 @@ protected:
         }
         env.push_back("VELDRAM_PREFIX=" + prefix.string());
         env.push_back("QT_QPA_PLATFORM=xcb");
+        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
@@ -328,6 +329,7 @@ protected:
 
     fs::path prefix;
     fs::path installDir;
+    std::vector<std::string> extraEnvironment; // NAME=value entries the next Launch adds
     pid_t pid = -1;
     std::string window;
     int clientX = 0;
