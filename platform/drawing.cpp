@@ -48,7 +48,7 @@ bool FaceIs(const char* face, std::initializer_list<const char*> names)
 // narrows it further); dialog units stay those of the face at its natural width (`layoutFont`),
 // so every dialog keeps its size and its texts fit inside it.
 constexpr int SYSTEM_FONT_STRETCH = 70;
-constexpr int DIALOG_FONT_STRETCH = 80;
+constexpr int DIALOG_FONT_STRETCH = 65;
 
 // Cell height in pixels -> the Qt pixel size whose line height matches it. The line height of an
 // outline font grows in proportion to its size, so one measurement gives the size to within

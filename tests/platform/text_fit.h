@@ -51,9 +51,12 @@ inline bool FaceInsideBorder(QPushButton* button)
     return true;
 }
 
-// The controls of the dialog whose text is cut, as "id: text" lines.
+// The controls of the dialog whose text is cut, as "id: text" lines. Shows the dialog first: a
+// list's viewport has its size only once laid out.
 inline std::vector<std::string> CutTexts(HWND dialog)
 {
+    ShowWindow(dialog, SW_SHOW);
+    QApplication::processEvents();
     std::vector<std::string> cut;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         QWidget* w = WidgetOf(child);
