@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255), green = RGB(0, 255, 0), red = RGB(255, 0, 0);
@@ -160,6 +162,34 @@ TEST_F(Drawing, SystemFontHasTheWindowsSystemFontsProportions)
     RecordProperty("tmHeight", tm.tmHeight);
     RecordProperty("tmMaxCharWidth", tm.tmMaxCharWidth);
     RecordProperty("tmAveCharWidth", tm.tmAveCharWidth);
+}
+
+// tmMaxCharWidth is found from the few characters that can be widest; for every kind of font the
+// programs make it is the widest of all the printable ASCII characters, as a full measure finds.
+TEST_F(Drawing, WidestCharacterIsTheWidestOfAllAscii)
+{
+    struct Font {
+        int height, weight;
+        BYTE charSet, pitch;
+        const char* face;
+    };
+    const Font fonts[] = {{0, 700, ANSI_CHARSET, VARIABLE_PITCH, "System"}, {-11, 400, ANSI_CHARSET, 0, "Helv"},
+                          {-13, 700, ANSI_CHARSET, 0, "Helv"},           {7, 300, OEM_CHARSET, FIXED_PITCH, "System"},
+                          {-16, 400, ANSI_CHARSET, 0, "Tms Rmn"},       {-20, 700, ANSI_CHARSET, 0, "Arial"},
+                          {-12, 400, ANSI_CHARSET, FIXED_PITCH, "Courier"}};
+    for (const Font& f : fonts) {
+        HFONT font = CreateFont(f.height, 0, 0, 0, f.weight, 0, 0, 0, f.charSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                DEFAULT_QUALITY, f.pitch, f.face);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        int widest = 0;
+        for (char c = 0x20; c < 0x7F; ++c)
+            widest = std::max(widest, int(LOWORD(GetTextExtent(dc, &c, 1))));
+        EXPECT_EQ(tm.tmMaxCharWidth, widest) << f.face << " " << f.height;
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
 }
 
 TEST_F(Drawing, KeypadFontIsFixedPitchOemWithCodePage437Glyphs)
