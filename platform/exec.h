@@ -19,11 +19,11 @@
 
 #include "platform/wintypes.h"
 
-struct HWND__;
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct HWND__;
 
 // WinExec error results (Windows numbering); a successful start returns a value above 31.
 inline constexpr UINT WINEXEC_OUT_OF_MEMORY = 0;

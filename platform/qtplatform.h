@@ -12,12 +12,12 @@
 #include <QImage>
 #include <QString>
 
-class QStyle;
-
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
+
+class QStyle;
 
 class QWidget;
 class QMenuBar;
