@@ -5,6 +5,7 @@
 #include "platform/windows.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -768,5 +769,31 @@ TEST(DialogParts, FocusAndTheDefaultButtonShow)
                      QPoint(midX, ok.height() - 2)})
         EXPECT_EQ(ok.pixelColor(p), QColor(Qt::black)) << "default border at " << p.x() << "," << p.y();
     EXPECT_NE(cancel.pixelColor(1, midY), QColor(Qt::black));
+    DestroyWindow(dlg);
+}
+
+// A list item wider than the list is cut at the list's edge, as Windows lists cut it: its
+// strokes run up to the edge, with no ellipsis in their place.
+TEST(DialogParts, ListCutsALongItemAtItsEdge)
+{
+    RegisterDialogTemplate({.name = "LONGITEM", .cx = 100, .cy = 60,
+                            .items = {{112, "LISTBOX", "", WS_BORDER, 4, 4, 60, 40}}});
+    HWND dlg = CreateDialog(nullptr, "LONGITEM", nullptr,
+                            [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    ASSERT_NE(dlg, nullptr);
+    ShowWindow(dlg, SW_SHOW);
+    ListBox_AddString(GetDlgItem(dlg, 112), std::string(80, 'I').c_str());
+    auto* list = qobject_cast<QListWidget*>(WidgetOf(GetDlgItem(dlg, 112)));
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    const QImage img = list->viewport()->grab().toImage();
+    const QRect item = list->visualItemRect(list->item(0));
+    // Half-way up the letters: an ellipsis has nothing there, a cut row of I's has its strokes.
+    // The last columns are left out, where the focus rectangle runs.
+    const int y = item.center().y() - 2;
+    bool stroke = false;
+    for (int x = img.width() - 8; x < img.width() - 4; ++x)
+        stroke = stroke || qGray(img.pixel(x, y)) < 96;
+    EXPECT_TRUE(stroke) << "the item's last columns hold a cut letter, not an ellipsis";
     DestroyWindow(dlg);
 }
