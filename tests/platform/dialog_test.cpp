@@ -3,6 +3,7 @@
 // change, radio groups, the default button, Escape, Tab, modal owner disabling, message boxes.
 #include "platform/testhook.h"
 #include "platform/windows.h"
+#include "tests/platform/text_fit.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -679,15 +680,7 @@ TEST(DialogParts, BlankStandardButtonsShowTheirFaces)
 
 namespace {
 
-QWidget* WidgetOf(HWND hwnd)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        for (QWidget* w : top->findChildren<QWidget*>())
-            if (w->property("veldramWindow").value<quintptr>() == HandleValue(hwnd))
-                return w;
-    }
-    return nullptr;
-}
+using text_fit::WidgetOf;
 
 QImage Look(HWND hwnd)
 {

@@ -1,10 +1,7 @@
 // The keypad: captions and enabled states per display mode and during recording, the macro
 // keys' own state, and finding a button's key.
 #include "calc_fixture.h"
-
-#include <QApplication>
-#include <QImage>
-#include <QPushButton>
+#include "tests/platform/text_fit.h"
 
 namespace calc_test {
 namespace {
@@ -296,11 +293,7 @@ TEST_F(Keypad, MemorySwapCaptionShowsBothArrowheads)
         if (e->keyCode == KEY_MEM_SWAP)
             swap = e;
     ASSERT_TRUE(swap && swap->button);
-    QPushButton* button = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        for (auto* b : top->findChildren<QPushButton*>())
-            if (b->property("veldramWindow").value<quintptr>() == HandleValue(swap->button))
-                button = b;
+    auto* button = qobject_cast<QPushButton*>(text_fit::WidgetOf(swap->button));
     ASSERT_NE(button, nullptr);
     const QImage img = button->grab().toImage();
     bool left = false, right = false;
