@@ -1,6 +1,6 @@
 // Whether the texts of a dialog's controls show whole: each control is asked, through the
 // widget that draws it, whether its text (and a button's icon) fits inside it. Used by the
-// suites that own the dialog templates.
+// suites that own the dialog templates; WidgetOf also by the pixel tests of single controls.
 #pragma once
 
 #include "platform/windows.h"
