@@ -864,6 +864,8 @@ void CreateControlWidget(WindowRec& w, QWidget* parent)
         lw->setVerticalScrollBarPolicy((w.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         lw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         lw->setUniformItemSizes(true);
+        // A list box cuts a long item at its edge; it never shortens the text with an ellipsis.
+        lw->setTextElideMode(Qt::ElideNone);
         if (!(w.style & WS_BORDER))
             lw->setFrameShape(QFrame::NoFrame);
         // The selection, not Qt's current row: a list that gets the focus makes its first row

@@ -32,11 +32,12 @@ bool Usable(HWND h)
 }
 
 // The dialog font's base units: the average width of the letters and the height, as Windows
-// measures them for dialog units.
+// measures them for dialog units, of the face at its natural width (the drawn face is narrower,
+// as the Windows fonts the templates were made for).
 void BaseUnits(HFONT font, int& x, int& y)
 {
     const RealFont& rf = Realise(font);
-    QFontMetrics fm(rf.font);
+    QFontMetrics fm(rf.layoutFont);
     int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     x = std::max(1, (width / 26 + 1) / 2);
     y = std::max(1, rf.tm.tmHeight);

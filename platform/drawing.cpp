@@ -1,8 +1,9 @@
 // The Qt device context over a window's backing image, font realisation with Windows-like
 // metrics, text conversion between the programs' code pages and Qt, and the system colours.
 //
-// Fonts: the system font is DejaVu Sans Bold at the size whose height is 16 pixels, as the
-// Windows 3.x system font on VGA; OEM-charset and fixed-pitch fonts map to DejaVu Sans Mono,
+// Fonts: the system font is DejaVu Sans Condensed Bold, narrowed further, at the size whose
+// height is 16 pixels, as the Windows 3.x system font on VGA, and Helv a narrowed DejaVu Sans;
+// OEM-charset and fixed-pitch fonts map to DejaVu Sans Mono,
 // "Tms Rmn"-like faces to DejaVu Serif, the rest to DejaVu Sans. Text is drawn without
 // antialiasing, so colours stay exact as on a 16-colour screen.
 #include "platform/codepage.h"
@@ -39,20 +40,46 @@ bool FaceIs(const char* face, std::initializer_list<const char*> names)
     return false;
 }
 
-// Cell height in pixels -> the Qt pixel size whose line height matches it.
-int PixelSizeForHeight(const QString& family, bool bold, int cellHeight)
+// The Windows dialog fonts are narrower than DejaVu for the same letters, and the layouts made
+// for them count on that: the calculator's panel has room between its indicators and its
+// exponent for a 30-character number only with digits 7 pixels wide in the system font's
+// 16-pixel cell, and the dialog templates' texts fit their controls only with narrow letters.
+// The stand-ins are DejaVu Sans narrowed to these stretches (Qt takes the Condensed face and
+// narrows it further); dialog units stay those of the face at its natural width (`layoutFont`),
+// so every dialog keeps its size and its texts fit inside it.
+constexpr int SYSTEM_FONT_STRETCH = 70;
+constexpr int DIALOG_FONT_STRETCH = 65;
+
+// Cell height in pixels -> the Qt pixel size whose line height matches it. The line height of an
+// outline font grows in proportion to its size, so one measurement gives the size to within
+// hinting's rounding, and the neighbours settle that.
+int PixelSizeForHeight(QFont f, int cellHeight)
 {
-    int best = std::max(1, cellHeight);
-    for (int size = std::max(1, cellHeight * 2 / 3); size <= cellHeight + 2; ++size) {
-        QFont f(family);
+    cellHeight = std::max(1, cellHeight);
+    auto height = [&f](int size) {
         f.setPixelSize(size);
-        f.setBold(bold);
-        if (QFontMetrics(f).height() <= cellHeight)
-            best = size;
-        else
-            break;
-    }
-    return best;
+        return QFontMetrics(f).height();
+    };
+    int size = std::max(1, cellHeight * cellHeight / std::max(1, height(cellHeight)));
+    while (size > 1 && height(size) > cellHeight)
+        --size;
+    while (height(size + 1) <= cellHeight)
+        ++size;
+    return size;
+}
+
+// The widest character, for tmMaxCharWidth. The Windows raster fonts' widest characters are W and
+// M; the typographic extras of 1252 (per mille, ligatures, dashes) are far wider in outline fonts
+// and would spoil the layouts built on this, so only ASCII counts, and of it only the characters
+// that are widest in the faces used here. A fixed-pitch face has one width for every cell.
+int WidestCharacter(const QFontMetrics& fm, bool fixed)
+{
+    if (fixed)
+        return fm.horizontalAdvance(QChar('M'));
+    int widest = 0;
+    for (QChar c : QStringLiteral("WMm@%&"))
+        widest = std::max(widest, fm.horizontalAdvance(c));
+    return widest;
 }
 
 RealFont Build(const LOGFONT& lf, bool stockSystem)
@@ -76,18 +103,23 @@ RealFont Build(const LOGFONT& lf, bool stockSystem)
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
     f.setHintingPreference(QFont::PreferFullHinting);
     if (systemLike) {
-        f.setPixelSize(PixelSizeForHeight(family, bold, 16));
+        f.setPixelSize(PixelSizeForHeight(f, 16));
     } else if (r.oem || FaceIs(lf.lfFaceName, {"Terminal"})) {
         // The OEM raster font's nearest cell is 8 x 12: smaller requests get that cell.
         int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-        f.setPixelSize(PixelSizeForHeight(family, bold, std::max(h, 12)));
+        f.setPixelSize(PixelSizeForHeight(f, std::max(h, 12)));
     } else if (lf.lfHeight < 0) {
         f.setPixelSize(-lf.lfHeight);
     } else if (lf.lfHeight > 0) {
-        f.setPixelSize(PixelSizeForHeight(family, bold, lf.lfHeight));
+        f.setPixelSize(PixelSizeForHeight(f, lf.lfHeight));
     } else {
-        f.setPixelSize(PixelSizeForHeight(family, bold, 13));
+        f.setPixelSize(PixelSizeForHeight(f, 13));
     }
+    r.layoutFont = f;
+    if (systemLike)
+        f.setStretch(SYSTEM_FONT_STRETCH);
+    else if (FaceIs(lf.lfFaceName, {"Helv", "MS Sans Serif"}))
+        f.setStretch(DIALOG_FONT_STRETCH);
     r.font = f;
     QFontMetrics fm(f);
     TEXTMETRIC& tm = r.tm;
@@ -96,21 +128,9 @@ RealFont Build(const LOGFONT& lf, bool stockSystem)
     tm.tmHeight = fm.height();
     tm.tmInternalLeading = std::max(0, tm.tmHeight - f.pixelSize());
     tm.tmExternalLeading = std::max(0, fm.leading());
-    // The widest character: over the whole code page for the OEM set (a cell font anyway),
-    // over the ASCII letters, digits and signs for the others. The Windows raster fonts'
-    // widest characters are W and M; the typographic extras of 1252 (per mille, ligatures,
-    // dashes) are far wider in outline fonts and would spoil the layouts built on this.
-    int widest = 0;
-    for (int b = 0x20; b <= (r.oem ? 0xFF : 0x7E); ++b) {
-        char32_t c = r.oem ? codepage::FromOem(BYTE(b)) : codepage::FromAnsi(BYTE(b));
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
-            continue;
-        int adv = fm.horizontalAdvance(QString::fromUcs4(&c, 1));
-        widest = std::max(widest, adv);
-    }
     // The average width, as Windows defines it for its fonts: the width of "x".
     tm.tmAveCharWidth = fm.horizontalAdvance(QChar('x'));
-    tm.tmMaxCharWidth = widest;
+    tm.tmMaxCharWidth = WidestCharacter(fm, fixed);
     tm.tmWeight = bold ? FW_BOLD : FW_NORMAL;
     tm.tmItalic = lf.lfItalic;
     tm.tmUnderlined = lf.lfUnderline;
@@ -458,7 +478,7 @@ HDC MakeWindowDC(WindowRec* w, const RECT* clipRect)
     QtDC* dc;
     if (w && !w->native) {
         SyncImage(*w);
-        QRect clip = w->image.rect();
+        QRect clip(QPoint(0, 0), ImageSize(w->image));
         if (clipRect)
             clip &= QRect(QPoint(clipRect->left, clipRect->top), QPoint(clipRect->right - 1, clipRect->bottom - 1));
         dc = new QtDC(w, &w->image, clip);

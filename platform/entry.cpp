@@ -18,8 +18,7 @@ HINSTANCE GetProgramInstance() { return reinterpret_cast<HINSTANCE>(&instanceTag
 // Called by the platform's main() in veldram_platform_main.
 int RunWinMain(int argc, char** argv)
 {
-    // The programs lay their windows out in screen pixels, as on the displays they were made for.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    plat::FollowDesktopScale();
     QApplication app(argc, argv);
     // A prefix laid out by this run gets the desktop's default printer in its WIN.INI.
     DosSetDefaultPrinterSource(DefaultPrinterDevice);

@@ -1,4 +1,5 @@
-// Program start (WinExec), the readiness handshake with a started program, and WinHelp.
+// Program start (WinExec), the readiness handshake with a started program, and WinHelp with its
+// one viewer per help file.
 //
 // Qt-free. Its only state: the ready channels of started programs that were still silent when
 // WinExec stopped waiting (kept open until they answer or end). Programs are started directly from an argument vector, never
@@ -21,6 +22,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct HWND__;
 
 // WinExec error results (Windows numbering); a successful start returns a value above 31.
 inline constexpr UINT WINEXEC_OUT_OF_MEMORY = 0;
@@ -89,19 +92,37 @@ inline constexpr UINT HELP_QUIT = 0x0002;
 inline constexpr UINT HELP_INDEX = 0x0003;
 inline constexpr UINT HELP_CONTENTS = 0x0003;
 
-// Starts winhelp on the help file (a DOS path) at context `data` (HELP_CONTEXT) or at its
-// contents (HELP_INDEX): "winhelp -context N FILE" / "winhelp -index FILE" with the host
-// path. HELP_QUIT does nothing here: every viewer is closed by its user. Returns TRUE once
-// the viewer is up.
-BOOL WinHelpFile(const char* helpFile, UINT command, DWORD data);
-// The viewer's command line for that call (argv[0] the viewer's host path); false when there
-// is nothing to start (HELP_QUIT, no file, no viewer).
+// One viewer per help file: a help request for a file whose viewer runs goes to that viewer
+// (which comes to the front at the new topic); otherwise winhelp starts, beside the calling
+// window when its screen rectangle `beside` is given: "winhelp -context N | -index -opener PID
+// [-beside L,T,R,B] FILE" with the host path. HELP_QUIT tells the file's viewer that this
+// process no longer needs it; the viewer closes once no process that asked for it does. Returns
+// TRUE once the request is carried out (or, for HELP_QUIT, when no viewer runs).
+BOOL WinHelpFile(const char* helpFile, UINT command, DWORD data, const RECT* beside);
+// The command line of a new viewer for that request (argv[0] the viewer's host path), as a
+// caller outside any window starts it; false when there is nothing to start (HELP_QUIT, no
+// file, no viewer).
 bool HelpViewerCommand(const char* helpFile, UINT command, DWORD data, std::vector<std::string>* argv);
 
-// WinHelp(owner, helpFile, command, data). The owner window plays no part: the viewer is a
-// program of its own. A template so that any window handle type (or 0) is accepted.
-template <typename Owner>
-BOOL WinHelp(Owner /*owner*/, const char* helpFile, UINT command, DWORD data)
-{
-    return WinHelpFile(helpFile, command, data);
-}
+// WinHelp(owner, helpFile, command, data): the new viewer opens beside the owner window.
+BOOL WinHelp(HWND__* owner, const char* helpFile, UINT command, DWORD data);
+
+// ---- The viewer's side of the help requests --------------------------------------------------
+// A request is one line, "context N", "index" or "quit", over the help file's Unix socket (of
+// this user's alone); the viewer answers one byte once done.
+
+// Starts listening for the help file's requests: the listening socket, or -1 when another viewer
+// of the file already listens (or the socket cannot be made).
+int ListenForHelpRequests(const std::string& hostFile);
+
+// Sends a request to the file's viewer and waits for its answer; false when no viewer answers.
+bool SendHelpRequest(const std::string& hostFile, const std::string& request);
+
+// Takes one request from the listening socket: its text, the sending process, and the
+// connection to answer on (AnswerHelpRequest). False (nothing to answer) for a connection of
+// another user or one that sent no request.
+bool TakeHelpRequest(int listenFd, std::string* request, int* senderPid, int* connection);
+void AnswerHelpRequest(int connection);
+
+// Stops listening: the file is free for another viewer.
+void StopHelpRequests(int listenFd);

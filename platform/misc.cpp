@@ -1,5 +1,5 @@
 // The small services: clipboard, global memory, cursors, icons, the beep, error mode, text
-// formatting and the code-page helpers, and the remote-window handles.
+// formatting and the code-page helpers, the remote-window handles, and WinHelp's owner window.
 #include "platform/codepage.h"
 #include "platform/exec.h"
 #include "platform/qtplatform.h"
@@ -635,3 +635,9 @@ bool IsRemoteWindow(HWND hwnd) { return HandleValue(hwnd) >= 0x10000; }
 void SetRemotePostFunction(RemotePostFunction post) { remotePost = post; }
 
 void SetRemoteSendFunction(RemoteSendFunction send) { remoteSend = send; }
+
+BOOL WinHelp(HWND owner, const char* helpFile, UINT command, DWORD data)
+{
+    RECT frame;
+    return WinHelpFile(helpFile, command, data, owner && GetWindowRect(owner, &frame) ? &frame : nullptr);
+}

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class QStyle;
+
 class QWidget;
 class QMenuBar;
 class QMenu;
@@ -122,8 +124,11 @@ void DestroyAllWindows();            // at program end, before Qt goes
 // Client size in pixels.
 int ClientWidth(const WindowRec& w);
 int ClientHeight(const WindowRec& w);
-// Resizes the backing image to the client size, keeping what is drawn.
+// Resizes the backing image to the client size, keeping what is drawn. The image has the
+// screen's device pixels (its device pixel ratio set), so that what is drawn on it in client
+// coordinates comes out sharp at the desktop's scale; ImageSize is its size in client pixels.
 void SyncImage(WindowRec& w);
+QSize ImageSize(const QImage& image);
 void ApplyGeometry(WindowRec& w);
 // Fills the client area with the class background (the default WM_ERASEBKGND).
 void EraseBackground(WindowRec& w, HDC dc);
@@ -208,6 +213,7 @@ bool ChooseMenuItem(HWND owner, UINT id);
 // The realised font for a font object: Qt font plus Windows metrics.
 struct RealFont {
     QFont font;
+    QFont layoutFont; // the same face at its natural width, which dialog units are measured in
     TEXTMETRIC tm;
     bool oem = false;
     bool degreeMark = false; // the stock system font shows OEM byte 0xF8 as a degree sign
@@ -237,5 +243,11 @@ HCURSOR CurrentCursor();
 extern RemotePostFunction remotePost;
 extern RemoteSendFunction remoteSend;
 void EnsureApplication();
+// Before the application exists: windows follow the desktop's scale factor (and QT_SCALE_FACTOR),
+// laid out in client pixels as on the displays the programs were made for, drawn at the screen's
+// device pixels. A fractional factor is rounded to a whole one, so that every line stays sharp.
+void FollowDesktopScale();
+// The controls' and menus' style: Fusion with the Windows 3.x focus, default-button and check marks.
+QStyle* NewWindowsLook();
 
 } // namespace plat

@@ -195,13 +195,28 @@ int TestRunQueue()
     return n;
 }
 
-COLORREF TestGetPixel(HWND hwnd, int x, int y)
+COLORREF TestGetDevicePixel(HWND hwnd, int x, int y)
 {
     WindowRec* w = Find(hwnd);
     if (!w || w->image.isNull() || !w->image.rect().contains(x, y))
         return CLR_INVALID;
     QRgb p = w->image.pixel(x, y);
     return RGB(BYTE(qRed(p)), BYTE(qGreen(p)), BYTE(qBlue(p)));
+}
+
+double TestImageScale(HWND hwnd)
+{
+    WindowRec* w = Find(hwnd);
+    return w && !w->image.isNull() ? w->image.devicePixelRatio() : 1.0;
+}
+
+COLORREF TestGetPixel(HWND hwnd, int x, int y)
+{
+    WindowRec* w = Find(hwnd);
+    if (!w || w->image.isNull() || !QRect(QPoint(0, 0), ImageSize(w->image)).contains(x, y))
+        return CLR_INVALID;
+    const double scale = TestImageScale(hwnd);
+    return TestGetDevicePixel(hwnd, int(x * scale), int(y * scale));
 }
 
 int TestBeepCount() { return BeepCount(); }

@@ -42,9 +42,13 @@ BOOL TestChooseMenuItem(HWND owner, UINT id);
 // were handled. Inside a dialog hook this plays the dialog's own loop.
 int TestRunQueue();
 
-// A pixel of the window's backing image (client coordinates), or CLR_INVALID outside it.
+// A pixel of the window's backing image (client coordinates; on a scaled screen the first
+// device pixel of the client pixel), or CLR_INVALID outside it.
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 COLORREF TestGetPixel(HWND hwnd, int x, int y);
+// The backing image in the screen's device pixels: device pixels per client pixel, and a pixel.
+double TestImageScale(HWND hwnd);
+COLORREF TestGetDevicePixel(HWND hwnd, int x, int y);
 
 // How many times MessageBeep has sounded since the start (or the last reset).
 int TestBeepCount();

@@ -87,7 +87,9 @@ protected:
         QPainter p(this);
         if (w && !w->image.isNull()) {
             EndPainting(w->image);
-            p.drawImage(e->rect(), w->image, e->rect());
+            const qreal scale = w->image.devicePixelRatio();
+            const QRectF source(QPointF(e->rect().topLeft()) * scale, QSizeF(e->rect().size()) * scale);
+            p.drawImage(QRectF(e->rect()), w->image, source);
         }
     }
     void mousePressEvent(QMouseEvent* e) override { Mouse(e, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN); }
@@ -353,11 +355,13 @@ void SyncImage(WindowRec& w)
     if (w.native)
         return;
     QSize size(std::max(1, ClientWidth(w)), std::max(1, ClientHeight(w)));
-    if (w.image.size() == size)
+    const qreal scale = qApp->devicePixelRatio();
+    if (ImageSize(w.image) == size && w.image.devicePixelRatio() == scale)
         return;
     EndPainting(w.image);
     w.solidAreas = {}; // the new image is the old one over the background
-    QImage img(size, QImage::Format_RGB32);
+    QImage img((QSizeF(size) * scale).toSize(), QImage::Format_RGB32);
+    img.setDevicePixelRatio(scale);
     HBRUSH background = ResolveBrush(w.cls ? w.cls->wc.hbrBackground : nullptr);
     img.fill(background ? ToQColor(background->color) : QColor(Qt::white));
     if (!w.image.isNull()) {
@@ -366,6 +370,8 @@ void SyncImage(WindowRec& w)
     }
     w.image = img;
 }
+
+QSize ImageSize(const QImage& image) { return image.deviceIndependentSize().toSize(); }
 
 void ApplyGeometry(WindowRec& w)
 {
@@ -428,11 +434,16 @@ void EnsureApplication()
     // with no display to show on, they draw offscreen.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    FollowDesktopScale();
     static int argc = 1;
     static char name[] = "veldram";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
+}
+
+void FollowDesktopScale()
+{
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
 
 namespace {
@@ -444,7 +455,7 @@ void InstallFilter()
     installed = true;
     EnsureApplication();
     qApp->installEventFilter(new InputFilter);
-    QApplication::setStyle("Fusion");
+    QApplication::setStyle(NewWindowsLook());
     QPalette pal = QApplication::palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     pal.setColor(QPalette::Button, QColor(192, 192, 192));

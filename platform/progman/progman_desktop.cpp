@@ -282,7 +282,7 @@ HICON ProgmanItemIcon(const ProgmanItem& item)
 bool StartProgmanItem(const ProgmanItem& item)
 {
     switch (ItemKindOf(item)) {
-    case ItemKind::Help: return WinHelpFile(ProgramPart(item).c_str(), HELP_INDEX, 0);
+    case ItemKind::Help: return WinHelpFile(ProgramPart(item).c_str(), HELP_INDEX, 0, nullptr);
     case ItemKind::Document: return OpenDocument(ProgramPart(item).c_str()) > 31;
     default: return WinExec(item.command.c_str(), 1) > 31;
     }

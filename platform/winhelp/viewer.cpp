@@ -164,11 +164,21 @@ void HelpViewer::Load(const QString& path, bool index, long context)
     fileTitle_ = file_.title.empty() ? QFileInfo(path).fileName() : HelpTextFromAnsi(file_.title);
     for (const HelpTopic& topic : file_.topics)
         topics_->addItem(HelpTextFromAnsi(topic.title));
-    if (!index && !FindHelpTopic(file_, context)) {
+    if (index)
+        ShowContents();
+    else
+        ShowContext(context);
+}
+
+void HelpViewer::ShowContext(long context)
+{
+    if (file_.topics.empty())
+        return;
+    if (!FindHelpTopic(file_, context)) {
         Say(QString("This help file has no topic with the context number %1.").arg(context));
-        index = true;
+        context = file_.contents;
     }
-    Show(index ? file_.contents : context, true);
+    Show(context, true);
 }
 
 void HelpViewer::Fail(const QString& text)

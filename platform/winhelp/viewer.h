@@ -25,6 +25,8 @@ public:
     void Back() { Step(-1); }
     void Forward() { Step(+1); }
     void ShowContents();
+    // Shows the topic of context, or, when the file has none, the contents with a message.
+    void ShowContext(long context);
 
     // For tests and the caption: what is shown.
     long CurrentContext() const { return history_.empty() ? -1 : history_[position_]; }

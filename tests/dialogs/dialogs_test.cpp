@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -157,7 +158,8 @@ TEST_F(Dialogs, HelpByContextAndIndex)
     std::ifstream in(log);
     std::stringstream s;
     s << in.rdbuf();
-    EXPECT_EQ(s.str(), "-context 105 " + host + "\n-index " + host + "\n");
+    const std::string opener = "-opener " + std::to_string(getpid()) + " ";
+    EXPECT_EQ(s.str(), "-context 105 " + opener + host + "\n-index " + opener + host + "\n");
 }
 
 } // namespace

@@ -174,6 +174,93 @@ TEST_F(Calculator, HelpOpensTheViewer)
     kill(std::stoi(viewerPid), SIGTERM);
 }
 
+// Help three times (Keyboard, Macros, Functions): one viewer, beside the calculator, at the last
+// topic asked for.
+TEST_F(Calculator, HelpAskedThreeTimesShowsOneViewer)
+{
+    ASSERT_TRUE(StartCalculator());
+    for (const char* item : {"k", "m", "f"}) {
+        Xdo("windowfocus --sync " + window);
+        Keys(std::string("alt+h ") + item);
+    }
+    std::vector<std::string> viewers;
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        viewers = Lines(Output("xdotool search --onlyvisible --name '^Veldram Help' 2>/dev/null"));
+        if (!viewers.empty() && Output("xdotool getwindowname " + viewers[0]).find("Functions") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_EQ(viewers.size(), 1u) << "one help window for the one help file";
+    EXPECT_NE(Output("xdotool getwindowname " + viewers[0]).find("Functions"), std::string::npos)
+        << "the viewer shows the topic asked for last";
+    auto left = [this](const std::string& w) {
+        for (const std::string& line : Lines(Output("xdotool getwindowgeometry --shell " + w)))
+            if (line.rfind("X=", 0) == 0)
+                return std::stoi(line.substr(2));
+        return -1;
+    };
+    EXPECT_GT(left(viewers[0]), left(window)) << "the viewer opens beside the calculator, not over it";
+    const std::string viewerPid = Output("xdotool getwindowpid " + viewers[0]);
+    if (!viewerPid.empty())
+        kill(std::stoi(viewerPid), SIGTERM);
+}
+
+// At scale 2 (QT_SCALE_FACTOR) the calculator keeps its layout at twice the size in device
+// pixels: the panel's edges two pixels thick, its value drawn at double height, and a click at a
+// key's doubled position presses that key.
+TEST_F(Calculator, AtScaleTwoTheLayoutDoublesAndKeysAnswerAtTheirScaledPlace)
+{
+    extraEnvironment = {"QT_SCALE_FACTOR=2"};
+    ASSERT_TRUE(StartCalculator());
+    const Image image = Screenshot();
+    // The panel's dark grey top edge, client (10, 7) to (318, 7), is 616 device pixels long.
+    int edgeX = -1, edgeY = -1;
+    for (int y = 0; y < image.height && edgeX < 0; ++y) {
+        for (int x = 0; x + 600 < image.width; ++x) {
+            int run = 0;
+            while (x + run < image.width && image.Is(x + run, y, 90, 90, 90))
+                ++run;
+            if (run >= 600) {
+                EXPECT_NEAR(run, 616, 2);
+                edgeX = x;
+                edgeY = y;
+                break;
+            }
+            x += run;
+        }
+    }
+    ASSERT_GE(edgeX, 0) << "no panel edge of the doubled length";
+    EXPECT_TRUE(image.Is(edgeX + 100, edgeY + 1, 90, 90, 90)) << "the edge is two device pixels thick";
+    const int originX = edgeX - 20, originY = edgeY - 14;
+    EXPECT_EQ(image.width, 2 * 330) << "the client is 330 pixels wide, doubled";
+
+    int top = image.height, bottom = -1;
+    for (int y = originY + 72; y < originY + 128; ++y)
+        for (int x = originX + 28; x < originX + 630; ++x)
+            if (image.Is(x, y, 0, 255, 0)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, top) << "0.0000 in green";
+    EXPECT_GE(bottom - top + 1, 18) << "the value is drawn at double height";
+
+    // The keypad's first row: below the panel the client is white down to it.
+    int keypadTop = -1;
+    for (int y = originY + 130; y < image.height && keypadTop < 0; ++y)
+        if (!image.IsWhite(originX + 2 * KeyCenterX(0), y))
+            keypadTop = y - originY;
+    ASSERT_GT(keypadTop, 0);
+    // 7 is column 2, row 3.
+    Xdo("mousemove --window " + window + " " + std::to_string(originX + 2 * KeyCenterX(2)) + " " +
+        std::to_string(originY + keypadTop + 2 * (24 * 3 + 10)) + " click 1");
+    Settle();
+    Type("*6=");
+    Xdo("mousemove --window " + window + " 44 18 click 1");
+    Settle();
+    Keys("c");
+    EXPECT_EQ(Clipboard(), "42.0000");
+}
+
 // A second calculator on the same prefix runs beside the first with a window of its own.
 TEST_F(Calculator, SecondInstanceHasItsOwnWindow)
 {

@@ -161,6 +161,7 @@ protected:
             std::erase_if(env, [](const std::string& e) { return e.rfind("DISPLAY=", 0) == 0; });
             env.push_back("DISPLAY=" + display);
         }
+        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
@@ -333,6 +334,7 @@ protected:
     fs::path prefix;
     fs::path installDir;
     std::string display; // the X display Launch starts the calculator on; empty: DISPLAY as inherited
+    std::vector<std::string> extraEnvironment; // NAME=value entries the next Launch adds
     pid_t pid = -1;
     std::string window;
     int clientX = 0;

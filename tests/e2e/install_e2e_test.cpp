@@ -411,6 +411,13 @@ protected:
         click(2, 2);
         EXPECT_TRUE(Eventually([&] { return !ProcessesWith({"winhelp", (installDir / "VELDRAM.HLP").string()}).empty(); }))
             << "the Veldram Help item opens VELDRAM.HLP";
+        // The viewer may come up over the group window: the next clicks wait until it has.
+        EXPECT_TRUE(Eventually([&] {
+            for (pid_t p : ProcessesWith({"winhelp", (installDir / "VELDRAM.HLP").string()}))
+                if (!Output("xdotool search --onlyvisible --pid " + std::to_string(p) + " 2>/dev/null").empty())
+                    return true;
+            return false;
+        })) << "the help viewer's window is shown";
 
         click(1, 2);
         EXPECT_TRUE(Eventually([&] { return ReadFile(root / "opened.txt") == ReadFile(installDir / "README.TXT"); }))

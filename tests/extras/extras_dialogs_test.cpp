@@ -12,6 +12,7 @@
 #include "calc/macros/macro_store.h"
 #include "calc/macros/recorder.h"
 #include "platform/windowsx.h"
+#include "tests/platform/text_fit.h"
 #include "tests/window/calc_fixture.h"
 
 namespace {
@@ -313,3 +314,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.label); });
 
 } // namespace
+
+// ---- Texts shown whole -------------------------------------------------------------------
+
+TEST_F(ExtrasDialogs, EveryKonstantAndShippedConversionShowsWhole) {
+    for (HWND dialog : {OpenKonstants(), OpenConversions()}) {
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_GT(ListBox_GetCount(List(dialog)), 0);
+        EXPECT_EQ(text_fit::CutTexts(dialog), std::vector<std::string>{});
+    }
+}

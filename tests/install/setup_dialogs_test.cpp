@@ -1,6 +1,7 @@
 // The copy's dialogs in the running installer: the disk prompt (label, directory, beep,
 // SourceDir following the typed directory) and the copy error dialog's message and answers.
 #include "setup_fixture.h"
+#include "tests/platform/text_fit.h"
 
 #include "install/setup_dialogs.h"
 #include "install/setupstate.h"
@@ -179,6 +180,18 @@ TEST_F(SetupFixture, PumpTurnsF3IntoTheExitRequestAndReportsQuit)
     EXPECT_EQ(confirmations, 1);
     PostQuitMessage(0);
     EXPECT_FALSE(PumpMessages());
+}
+
+// Every text of the installer's dialogs, and every button's face, shows whole.
+TEST_F(SetupFixture, EveryDialogTextShowsWhole)
+{
+    for (int number : {DLG_DESTINATION, DLG_DISK_PROMPT, DLG_COPY_ERROR, DLG_PROGRESS}) {
+        HWND dialog = CreateDialog(nullptr, MAKEINTRESOURCE(number), nullptr,
+                                   [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+        ASSERT_NE(dialog, nullptr) << number;
+        EXPECT_EQ(text_fit::CutTexts(dialog), std::vector<std::string>{}) << "dialog " << number;
+        DestroyWindow(dialog);
+    }
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "calc/macros/macro_shell.h"
 #include "calc/macros/player.h"
 #include "calc/macros/recorder.h"
+#include "calc/macros/step_text.h"
+#include "tests/platform/text_fit.h"
 #include "tests/window/calc_fixture.h"
 
 #include <cstring>
@@ -594,6 +596,37 @@ TEST_F(MacroWindow, ViewListsTheStepsOfTheDoubleClickedMacro)
         Command(d, IDCANCEL);
     });
     Menu(416);
+}
+
+// The listings' widest fixed texts, the conditional jumps with their targets among them, show
+// whole in View Macro's list and in Build Conditional's, also beside a scroll bar.
+TEST_F(MacroWindow, ListingsShowTheWidestStepsWhole)
+{
+    Bytes steps;
+    for (int twice = 0; twice < 2; ++twice)
+        for (std::uint8_t op = COND_LESS; op <= COND_NOT_EQUAL; ++op)
+            steps.insert(steps.end(), {KEY_TEST, op, '9', '9', '9', '9', '9'});
+    steps.insert(steps.end(), {KEY_FIX, '9', KEY_MEM_RECALL, KEY_RECALL, '9', '9', KEY_STORE, '9', '9'});
+    StartWith({{"Widest", steps}});
+    OnDialog("VIEWMAC", [](HWND d) {
+        ListBox_SetCurSel(GetDlgItem(d, 101), 0);
+        Notify(d, 101, LBN_DBLCLK);
+        EXPECT_EQ(ListItems(GetDlgItem(d, 104)).size(), 16u);
+        EXPECT_EQ(text_fit::CutTexts(d), std::vector<std::string>{});
+        Command(d, IDCANCEL);
+    });
+    Menu(416);
+
+    HWND build = CreateDialog(nullptr, "BUILD", Main(), [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    ASSERT_NE(build, nullptr);
+    Macro macro{};
+    macro.steps = std::make_unique<std::uint8_t[]>(steps.size());
+    std::copy(steps.begin(), steps.end(), macro.steps.get());
+    macro.capacity = macro.length = std::int16_t(steps.size());
+    for (const std::string& line : MacroListing(macro))
+        ListBox_AddString(GetDlgItem(build, 107), line.c_str());
+    EXPECT_EQ(text_fit::CutTexts(build), std::vector<std::string>{});
+    DestroyWindow(build);
 }
 
 TEST_F(MacroWindow, PrintHandsTheSelectedMacroToThePrinting)

@@ -3,8 +3,10 @@
 // change, radio groups, the default button, Escape, Tab, modal owner disabling, message boxes.
 #include "platform/testhook.h"
 #include "platform/windows.h"
+#include "tests/platform/text_fit.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -704,3 +706,116 @@ TEST(DialogParts, BlankStandardButtonsShowTheirFaces)
 }
 
 } // namespace
+
+namespace {
+
+using text_fit::WidgetOf;
+
+QImage Look(HWND hwnd)
+{
+    QWidget* w = WidgetOf(hwnd);
+    return w ? w->grab().toImage() : QImage();
+}
+
+// Whether a row or column has the focus rectangle's pattern: at least eight dark pixels, each
+// with a light one after it.
+bool HasDottedLine(const QImage& img)
+{
+    auto dark = [&img](int x, int y) { return qGray(img.pixel(x, y)) < 64; };
+    for (int y = 0; y < img.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x + 1 < img.width(); ++x) {
+            if (dark(x, y) && !dark(x + 1, y)) {
+                ++run;
+                ++x;
+                if (run >= 8)
+                    return true;
+            } else {
+                run = 0;
+            }
+        }
+    }
+    return false;
+}
+
+bool HasColour(const QImage& img, QColor colour)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(DialogParts, FocusAndTheDefaultButtonShow)
+{
+    RegisterDialogTemplate({.name = "FOCUSLOOK", .pointSize = 0, .cx = 200, .cy = 120,
+                            .items = {{IDOK, "BorBtn", "", BS_DEFPUSHBUTTON | WS_TABSTOP, 4, 4, 40, 20},
+                                      {IDCANCEL, "BorBtn", "", WS_TABSTOP, 50, 4, 40, 20},
+                                      {110, "BUTTON", "Degrees", BS_AUTORADIOBUTTON | WS_TABSTOP, 4, 30, 80, 12},
+                                      {111, "BUTTON", "Remember", BS_AUTOCHECKBOX | WS_TABSTOP, 4, 44, 80, 12},
+                                      {112, "LISTBOX", "", WS_BORDER | WS_TABSTOP, 100, 30, 90, 40},
+                                      {113, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_TABSTOP, 4, 60, 80, 40}}});
+    HWND dlg = CreateDialog(nullptr, "FOCUSLOOK", nullptr,
+                            [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    ASSERT_NE(dlg, nullptr);
+    ShowWindow(dlg, SW_SHOW);
+    SetActiveWindow(dlg);
+    TestRunQueue();
+    HWND list = GetDlgItem(dlg, 112), combo = GetDlgItem(dlg, 113);
+    ListBox_AddString(list, "first");
+    ListBox_AddString(list, "second");
+    ComboBox_AddString(combo, "Inches");
+    ComboBox_SetCurSel(combo, 0);
+
+    for (int id : {IDCANCEL, 110, 111, 112}) {
+        SetFocus(GetDlgItem(dlg, id));
+        EXPECT_TRUE(HasDottedLine(Look(GetDlgItem(dlg, id)))) << "control " << id << " with the focus";
+        SetFocus(GetDlgItem(dlg, IDOK));
+        EXPECT_FALSE(HasDottedLine(Look(GetDlgItem(dlg, id)))) << "control " << id << " without it";
+    }
+
+    const QColor highlight(0, 0, 128);
+    SetFocus(combo);
+    EXPECT_TRUE(HasColour(Look(combo), highlight)) << "the focused drop-down list's text is selected";
+    SetFocus(list);
+    EXPECT_FALSE(HasColour(Look(combo), highlight));
+
+    // The default button's border is two pixels of black; the other's is not.
+    const QImage ok = Look(GetDlgItem(dlg, IDOK)), cancel = Look(GetDlgItem(dlg, IDCANCEL));
+    ASSERT_FALSE(ok.isNull());
+    const int midY = ok.height() / 2, midX = ok.width() / 2;
+    for (QPoint p : {QPoint(0, midY), QPoint(1, midY), QPoint(ok.width() - 2, midY), QPoint(midX, 1),
+                     QPoint(midX, ok.height() - 2)})
+        EXPECT_EQ(ok.pixelColor(p), QColor(Qt::black)) << "default border at " << p.x() << "," << p.y();
+    EXPECT_NE(cancel.pixelColor(1, midY), QColor(Qt::black));
+    DestroyWindow(dlg);
+}
+
+// A list item wider than the list is cut at the list's edge, as Windows lists cut it: its
+// strokes run up to the edge, with no ellipsis in their place.
+TEST(DialogParts, ListCutsALongItemAtItsEdge)
+{
+    RegisterDialogTemplate({.name = "LONGITEM", .cx = 100, .cy = 60,
+                            .items = {{112, "LISTBOX", "", WS_BORDER, 4, 4, 60, 40}}});
+    HWND dlg = CreateDialog(nullptr, "LONGITEM", nullptr,
+                            [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+    ASSERT_NE(dlg, nullptr);
+    ShowWindow(dlg, SW_SHOW);
+    ListBox_AddString(GetDlgItem(dlg, 112), std::string(80, 'I').c_str());
+    auto* list = qobject_cast<QListWidget*>(WidgetOf(GetDlgItem(dlg, 112)));
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    const QImage img = list->viewport()->grab().toImage();
+    const QRect item = list->visualItemRect(list->item(0));
+    // Half-way up the letters: an ellipsis has nothing there, a cut row of I's has its strokes.
+    // The last columns are left out, where the focus rectangle runs.
+    const int y = item.center().y() - 2;
+    bool stroke = false;
+    for (int x = img.width() - 8; x < img.width() - 4; ++x)
+        stroke = stroke || qGray(img.pixel(x, y)) < 96;
+    EXPECT_TRUE(stroke) << "the item's last columns hold a cut letter, not an ellipsis";
+    DestroyWindow(dlg);
+}

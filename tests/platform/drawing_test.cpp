@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -155,14 +156,42 @@ TEST_F(Drawing, SystemFontHasTheWindowsSystemFontsProportions)
     TEXTMETRIC tm;
     ASSERT_TRUE(GetTextMetrics(dc, &tm));
     EXPECT_EQ(tm.tmHeight, 16);
-    EXPECT_GE(tm.tmMaxCharWidth, 12);
-    EXPECT_LE(tm.tmMaxCharWidth, 18);
+    EXPECT_GE(tm.tmMaxCharWidth, 10);
+    EXPECT_LE(tm.tmMaxCharWidth, 14);
     EXPECT_GE(tm.tmAveCharWidth, 6);
     EXPECT_LE(tm.tmAveCharWidth, 9);
     EXPECT_EQ(tm.tmCharSet, ANSI_CHARSET);
     RecordProperty("tmHeight", tm.tmHeight);
     RecordProperty("tmMaxCharWidth", tm.tmMaxCharWidth);
     RecordProperty("tmAveCharWidth", tm.tmAveCharWidth);
+}
+
+// tmMaxCharWidth is found from the few characters that can be widest; for every kind of font the
+// programs make it is the widest of all the printable ASCII characters, as a full measure finds.
+TEST_F(Drawing, WidestCharacterIsTheWidestOfAllAscii)
+{
+    struct Font {
+        int height, weight;
+        BYTE charSet, pitch;
+        const char* face;
+    };
+    const Font fonts[] = {{0, 700, ANSI_CHARSET, VARIABLE_PITCH, "System"}, {-11, 400, ANSI_CHARSET, 0, "Helv"},
+                          {-13, 700, ANSI_CHARSET, 0, "Helv"},           {7, 300, OEM_CHARSET, FIXED_PITCH, "System"},
+                          {-16, 400, ANSI_CHARSET, 0, "Tms Rmn"},       {-20, 700, ANSI_CHARSET, 0, "Arial"},
+                          {-12, 400, ANSI_CHARSET, FIXED_PITCH, "Courier"}};
+    for (const Font& f : fonts) {
+        HFONT font = CreateFont(f.height, 0, 0, 0, f.weight, 0, 0, 0, f.charSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                DEFAULT_QUALITY, f.pitch, f.face);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        int widest = 0;
+        for (char c = 0x20; c < 0x7F; ++c)
+            widest = std::max(widest, int(LOWORD(GetTextExtent(dc, &c, 1))));
+        EXPECT_EQ(tm.tmMaxCharWidth, widest) << f.face << " " << f.height;
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
 }
 
 TEST_F(Drawing, KeypadFontIsFixedPitchOemWithCodePage437Glyphs)

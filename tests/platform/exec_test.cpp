@@ -205,15 +205,50 @@ TEST_F(ExecTest, HelpStartsTheViewerWithContextOrIndex)
     ASSERT_EQ(::symlink(SelfPath().c_str(), (dir_ + "/winhelp").c_str()), 0);
     ::setenv("VELDRAM_PROGRAMS", dir_.c_str(), 1);
     ::setenv("VELDRAM_EXEC_HELPER", "ready", 1);
+    const std::string self = std::to_string(::getpid());
     std::string host;
     ASSERT_EQ(DosToHostPath("C:\\VELDRAM\\VELDRAM.HLP", &host), DOS_OK);
-    EXPECT_TRUE(WinHelp(0, "C:\\VELDRAM\\VELDRAM.HLP", HELP_CONTEXT, 104));
-    EXPECT_EQ(ReadHost(out_), HelperOutput("1", {"-context", "104", host}));
-    EXPECT_TRUE(WinHelp(nullptr, "C:\\VELDRAM\\REGISTER.HLP", HELP_INDEX, 0));
+    EXPECT_TRUE(WinHelpFile("C:\\VELDRAM\\VELDRAM.HLP", HELP_CONTEXT, 104, nullptr));
+    EXPECT_EQ(ReadHost(out_), HelperOutput("1", {"-context", "104", "-opener", self, host}));
+    const RECT caller{40, 30, 372, 313};
+    EXPECT_TRUE(WinHelpFile("C:\\VELDRAM\\REGISTER.HLP", HELP_INDEX, 0, &caller));
     ASSERT_EQ(DosToHostPath("C:\\VELDRAM\\REGISTER.HLP", &host), DOS_OK);
-    EXPECT_EQ(ReadHost(out_), HelperOutput("1", {"-index", host}));
-    EXPECT_TRUE(WinHelp(0, "C:\\X.HLP", HELP_QUIT, 0));
+    EXPECT_EQ(ReadHost(out_), HelperOutput("1", {"-index", "-opener", self, "-beside", "40,30,372,313", host}));
+    EXPECT_TRUE(WinHelpFile("C:\\X.HLP", HELP_QUIT, 0, nullptr)) << "no viewer of the file: nothing to close";
     ::unsetenv("VELDRAM_PROGRAMS");
+}
+
+// A viewer that listens takes the requests for its file; a second listener for the same file
+// is refused, another file's is not; a request from this user is read whole and answered.
+TEST_F(ExecTest, HelpRequestsGoToTheFilesOneViewer)
+{
+    const std::string file = dir_ + "/VELDRAM.HLP";
+    EXPECT_FALSE(SendHelpRequest(file, "index")) << "no viewer yet";
+    int listener = ListenForHelpRequests(file);
+    ASSERT_GE(listener, 0);
+    EXPECT_EQ(ListenForHelpRequests(file), -1) << "one viewer per file";
+    int other = ListenForHelpRequests(dir_ + "/REGISTER.HLP");
+    EXPECT_GE(other, 0);
+    StopHelpRequests(other);
+
+    std::thread viewer([listener] {
+        std::string request;
+        int sender = 0, connection = -1;
+        if (!TakeHelpRequest(listener, &request, &sender, &connection)) {
+            ADD_FAILURE() << "no request taken";
+            return;
+        }
+        EXPECT_EQ(request, "context 101");
+        EXPECT_EQ(sender, ::getpid());
+        AnswerHelpRequest(connection);
+    });
+    EXPECT_TRUE(SendHelpRequest(file, "context 101"));
+    viewer.join();
+    StopHelpRequests(listener);
+    EXPECT_FALSE(SendHelpRequest(file, "index")) << "the viewer has gone";
+    listener = ListenForHelpRequests(file);
+    EXPECT_GE(listener, 0) << "a new viewer may take the file";
+    StopHelpRequests(listener);
 }
 
 } // namespace

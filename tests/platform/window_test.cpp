@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
@@ -362,3 +363,46 @@ TEST(Input, ADisabledWindowTakesNoKeysAndAnEnabledOneDoes)
 }
 
 } // namespace
+
+namespace {
+
+// The pixels of an item's check-mark column, left of its text, as the menu draws them.
+QImage CheckColumn(QAction* action)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QMenu* menu : top->findChildren<QMenu*>())
+            if (menu->actions().contains(action)) {
+                menu->ensurePolished();
+                menu->adjustSize();
+                const QRect item = menu->actionGeometry(action);
+                return menu->grab().toImage().copy(QRect(item.left() + 3, item.top() + 1, 22, item.height() - 2));
+            }
+    return {};
+}
+
+} // namespace
+
+TEST_F(Window, MenuShowsOnlyTheCheckMarkAndNothingForAnUncheckedItem)
+{
+    HMENU menu = GetMenu(w);
+    CheckMenuItem(menu, 406, MF_BYCOMMAND | MF_UNCHECKED); // checked before: no box may stay
+    CheckMenuItem(menu, 401, MF_BYCOMMAND | MF_CHECKED);
+    const QImage unchecked = CheckColumn(Action("&Scientific"));
+    const QImage checked = CheckColumn(Action("&Binary"));
+    ASSERT_FALSE(unchecked.isNull());
+    ASSERT_FALSE(checked.isNull());
+    const QRgb background = unchecked.pixel(0, 0);
+    for (int y = 0; y < unchecked.height(); ++y)
+        for (int x = 0; x < unchecked.width(); ++x)
+            ASSERT_EQ(unchecked.pixel(x, y), background) << "something drawn at " << x << "," << y;
+    int mark = 0;
+    for (int y = 0; y < checked.height(); ++y)
+        for (int x = 0; x < checked.width(); ++x) {
+            const QRgb p = checked.pixel(x, y);
+            if (p == background)
+                continue;
+            EXPECT_EQ(qGray(p), 0) << "a box or shade at " << x << "," << y;
+            ++mark;
+        }
+    EXPECT_GT(mark, 10) << "the check mark";
+}

@@ -85,4 +85,31 @@ TEST_F(WinHelpTest, AMissingFileIsSaidInTheWindow)
     EXPECT_FALSE(FindWindow("^Windows Help$").empty());
 }
 
+// One viewer per file: a second request shows its topic in the same window; the window opens
+// beside the asking one; HELP_QUIT from the process that asked closes it.
+TEST_F(WinHelpTest, OneViewerPerFileBesideTheCallerUntilQuit)
+{
+    const RECT caller{40, 40, 372, 323};
+    ASSERT_TRUE(WinHelpFile("C:\\TINY.HLP", HELP_INDEX, 0, &caller));
+    std::string window = FindWindow("^Tiny Test Help - Contents$");
+    ASSERT_FALSE(window.empty());
+    const std::string geometry = Capture("xdotool getwindowgeometry --shell " + window + " | grep '^X='");
+    ASSERT_EQ(geometry.rfind("X=", 0), 0u) << geometry;
+    EXPECT_GE(std::stoi(geometry.substr(2)), caller.right) << "the viewer covers the asking window";
+    const std::string pid = Capture("xdotool getwindowpid " + window);
+
+    ASSERT_TRUE(WinHelpFile("C:\\TINY.HLP", HELP_CONTEXT, 5, &caller));
+    EXPECT_EQ(Capture("xdotool getwindowname " + window), "Tiny Test Help - Keys") << "the same window, at the new topic";
+    EXPECT_EQ(Capture("xdotool search --onlyvisible --name '^Tiny Test Help' | wc -l"), "1");
+
+    ASSERT_TRUE(WinHelpFile("C:\\TINY.HLP", HELP_QUIT, 0, nullptr));
+    bool ended = false;
+    for (int attempt = 0; attempt < 50 && !ended; ++attempt) {
+        ended = ::kill(std::stoi(pid), 0) != 0;
+        if (!ended)
+            ::usleep(100000);
+    }
+    EXPECT_TRUE(ended) << "HELP_QUIT from its only asker closes the viewer";
+}
+
 } // namespace

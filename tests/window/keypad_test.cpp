@@ -1,6 +1,7 @@
 // The keypad: captions and enabled states per display mode and during recording, the macro
 // keys' own state, and finding a button's key.
 #include "calc_fixture.h"
+#include "tests/platform/text_fit.h"
 
 namespace calc_test {
 namespace {
@@ -266,6 +267,43 @@ TEST_F(Keypad, ClicksSendTheirKeys)
     const std::vector<int> hex = {'a', 'f'};
     EXPECT_EQ(RecordedKeys(), hex);
     EXPECT_STREQ(Engine().displayText, "AF");
+}
+
+} // namespace
+} // namespace calc_test
+
+namespace calc_test {
+namespace {
+
+// Whether an arrowhead with its tip at (x, y) opens towards `dir` (+1 right of the tip for a
+// left arrow): two diagonals of dark pixels, not a vertical stroke.
+bool HeadAt(const QImage& img, int x, int y, int dir)
+{
+    auto dark = [&img](int px, int py) {
+        return img.rect().contains(px, py) && qGray(img.pixel(px, py)) < 80;
+    };
+    return dark(x + dir, y - 1) && dark(x + 2 * dir, y - 2) && dark(x + dir, y + 1) && dark(x + 2 * dir, y + 2) &&
+           !dark(x + dir, y - 2) && !dark(x + dir, y + 2);
+}
+
+TEST_F(Keypad, MemorySwapCaptionShowsBothArrowheads)
+{
+    const KeypadEntry* swap = nullptr;
+    for (const KeypadEntry* e = KeypadTable; e->modeMask; ++e)
+        if (e->keyCode == KEY_MEM_SWAP)
+            swap = e;
+    ASSERT_TRUE(swap && swap->button);
+    auto* button = qobject_cast<QPushButton*>(text_fit::WidgetOf(swap->button));
+    ASSERT_NE(button, nullptr);
+    const QImage img = button->grab().toImage();
+    bool left = false, right = false;
+    for (int y = 2; y < img.height() - 2; ++y)
+        for (int x = 2; x < img.width() - 2; ++x) {
+            left = left || HeadAt(img, x, y, 1);
+            right = right || HeadAt(img, x, y, -1);
+        }
+    EXPECT_TRUE(left) << "the left arrow's head";
+    EXPECT_TRUE(right) << "the right arrow's head";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "calc_fixture.h"
 
 #include <cstring>
+#include <unistd.h>
 
 namespace calc_test {
 namespace {
@@ -29,6 +30,16 @@ protected:
             CloseClipboard();
         }
         return text;
+    }
+
+    // The viewer's arguments that say who asked for help: this process, from the main window,
+    // beside which the viewer is to open.
+    std::string FromTheMainWindow()
+    {
+        RECT frame{};
+        EXPECT_TRUE(GetWindowRect(Main(), &frame));
+        return " -opener " + std::to_string(getpid()) + " -beside " + std::to_string(frame.left) + "," +
+               std::to_string(frame.top) + "," + std::to_string(frame.right) + "," + std::to_string(frame.bottom) + " ";
     }
 
     void Type(const char* keys)
@@ -265,7 +276,8 @@ TEST_F(MainWindow, HelpCommandsOpenTheHelpFile)
     Choose(417);
     Choose(418);
     Choose(419);
-    EXPECT_EQ(HelpLog(), "-context 100 " + host + "\n-context 101 " + host + "\n-context 102 " + host + "\n");
+    const std::string from = FromTheMainWindow();
+    EXPECT_EQ(HelpLog(), "-context 100" + from + host + "\n-context 101" + from + host + "\n-context 102" + from + host + "\n");
 }
 
 TEST_F(MainWindow, AboutDialogWithRegister)
@@ -289,7 +301,7 @@ TEST_F(MainWindow, AboutDialogWithRegister)
     });
     Choose(412);
     EXPECT_TRUE(seen);
-    EXPECT_EQ(HelpLog(), "-index " + registerHelp + "\n");
+    EXPECT_EQ(HelpLog(), "-index" + FromTheMainWindow() + registerHelp + "\n");
     EXPECT_TRUE(IsWindowEnabled(Main()));
 }
 
