@@ -387,9 +387,11 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg)
         case VK_ESCAPE: {
             if (code & DLGC_WANTALLKEYS)
                 break;
+            // As in Windows, Escape sends its command also where the dialog has no such
+            // button (the About box ends on it); only a disabled one holds it back.
             int id = Find(dialog)->escapeId;
             HWND button = GetDlgItem(dialog, id);
-            if (button && IsWindowEnabled(button))
+            if (!button || IsWindowEnabled(button))
                 SendMessage(dialog, WM_COMMAND, WPARAM(id), LPARAM(MAKELONG(WORD(HandleValue(button)), WORD(BN_CLICKED))));
             return TRUE;
         }

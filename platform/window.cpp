@@ -298,6 +298,25 @@ void RemoveFromTable(HWND h)
         t.active = nullptr;
 }
 
+// A window that opens takes the keyboard, so the person can type at once. The window system
+// is asked to activate it (Qt's request goes to the window manager, or sets the X input focus
+// itself where none runs), and the focus goes where Windows puts it: a control of the window
+// keeps it; a dialog gives it to its first tab stop, any other window takes it itself.
+void TakeActivation(WindowRec& w)
+{
+    HWND top = w.hwnd;
+    w.frameWidget->raise();
+    w.frameWidget->activateWindow();
+    HWND focus = Table().focus;
+    if (focus && (focus == top || IsChild(top, focus)))
+        return;
+    HWND first = w.isDialog ? GetNextDlgTabItem(top, nullptr, FALSE) : nullptr;
+    if (first)
+        SendMessage(top, WM_NEXTDLGCTL, WPARAM(HandleValue(first)), TRUE);
+    else
+        SetFocus(top);
+}
+
 } // namespace
 
 // ---- Shared helpers -------------------------------------------------------------------------
@@ -1060,10 +1079,6 @@ BOOL ShowWindow(HWND hwnd, int command)
             w->frameWidget->showNormal();
         w->iconic = false;
         q->show();
-        if (w->frameWidget && command == SW_RESTORE) {
-            w->frameWidget->raise();
-            w->frameWidget->activateWindow();
-        }
         break;
     default: // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVE
         w->style |= WS_VISIBLE;
@@ -1071,8 +1086,11 @@ BOOL ShowWindow(HWND hwnd, int command)
         break;
     }
     if (w->frameWidget && (w->style & WS_VISIBLE) && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
-        command != SW_SHOWMINNOACTIVE && command != SW_HIDE)
+        command != SW_SHOWMINNOACTIVE && command != SW_HIDE) {
         Table().active = hwnd;
+        if (!w->iconic)
+            TakeActivation(*w);
+    }
     if (bool(wasVisible) != bool(w->style & WS_VISIBLE)) {
         SendMessage(hwnd, WM_SHOWWINDOW, (w->style & WS_VISIBLE) ? TRUE : FALSE, 0);
         // A window that appears needs painting, with its children.
