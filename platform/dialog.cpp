@@ -151,24 +151,6 @@ int RunModal(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param)
     return result;
 }
 
-// The & letter of a control's text, lower-cased; 0 when there is none.
-unsigned char Mnemonic(const WindowRec& w)
-{
-    const std::string& t = w.text;
-    for (size_t i = 0; i + 1 < t.size(); ++i) {
-        if (t[i] != '&')
-            continue;
-        if (t[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        char s[2] = {t[i + 1], 0};
-        AnsiLower(s);
-        return static_cast<unsigned char>(s[0]);
-    }
-    return 0;
-}
-
 void PressButton(HWND dialog, HWND button)
 {
     WindowRec* b = Find(button);
@@ -189,7 +171,7 @@ bool HandleMnemonic(HWND dialog, unsigned char c)
     std::vector<HWND> all = Controls(dialog);
     for (size_t i = 0; i < all.size(); ++i) {
         WindowRec* w = Find(all[i]);
-        if (!w || !Usable(all[i]) || Mnemonic(*w) != static_cast<unsigned char>(s[0]))
+        if (!w || !Usable(all[i]) || AccessLetter(w->text) != static_cast<unsigned char>(s[0]))
             continue;
         if (w->cls->kind == Kind::Static) {
             // A label gives the focus to the control after it.
@@ -235,6 +217,22 @@ BOOL MessageBoxProc(HWND dlg, UINT message, WPARAM wParam, LPARAM)
 }
 
 } // namespace
+
+unsigned char AccessLetter(const std::string& t)
+{
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != '&')
+            continue;
+        if (t[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        char s[2] = {t[i + 1], 0};
+        AnsiLower(s);
+        return static_cast<unsigned char>(s[0]);
+    }
+    return 0;
+}
 
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {

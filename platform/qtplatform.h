@@ -147,6 +147,7 @@ struct KeyInput {
     quint32 nativeScan = 0;
     QString text;
     bool press = true;
+    bool altAlone = false; // the release of an Alt pressed with no other key
 };
 DWORD RememberKey(const KeyInput& k);
 const KeyInput* RecallKey(DWORD serial);
@@ -172,6 +173,8 @@ std::string EditText(const WindowRec& w);
 // ---- Dialogs (dialog.cpp) -------------------------------------------------------------------
 
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The & letter of a control's or menu title's text, lower-cased; 0 when there is none.
+unsigned char AccessLetter(const std::string& text);
 void RunDialogHook(const DialogTemplate& t, HWND dialog);
 bool AnswerMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT style, int& answer);
 
@@ -187,6 +190,10 @@ void AttachMenuBar(WindowRec& w);
 void DetachMenu(HMENU menu);
 HMENU MenuFromTemplate(const MenuTemplate& t);
 bool ChooseMenuItem(HWND owner, UINT id);
+// The menu bar from the keyboard (SC_KEYMENU): with a letter, opens the first title that has
+// it as its access letter; with 0 (F10, Alt alone), highlights the first title and takes the
+// keys until a title opens or the person leaves the bar.
+void MenuBarKeys(HWND owner, unsigned char letter);
 
 // ---- Drawing (drawing.cpp) ------------------------------------------------------------------
 

@@ -185,6 +185,14 @@ protected:
             break;
         default: break;
         }
+        if (e->type() == QEvent::ShortcutOverride && !redelivering && o->isWidgetType() &&
+            FromWidget(static_cast<QWidget*>(o))) {
+            // Our windows take every key through the queue, Alt+letter included, so the menu
+            // bar's access letters are the platform's (Qt's shortcut map takes turns between
+            // two titles that share a letter).
+            e->accept();
+            return true;
+        }
         if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
             // A click or Qt's own focus move: the platform's focus follows.
             if (HWND h = FromWidget(static_cast<QWidget*>(o)))
@@ -206,6 +214,14 @@ protected:
         in.text = k->text();
         in.press = e->type() == QEvent::KeyPress;
         UINT vk = VirtualKeyFromQt(k->key());
+        // Alt pressed and released with nothing between enters the menu bar.
+        static bool altPending = false;
+        if (in.press)
+            altPending = vk == VK_MENU;
+        else if (vk == VK_MENU) {
+            in.altAlone = altPending;
+            altPending = false;
+        }
         SetKeyDown(vk, in.press);
         bool alt = (k->modifiers() & Qt::AltModifier) != 0;
         UINT message = in.press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
@@ -296,6 +312,14 @@ void RemoveFromTable(HWND h)
         t.focus = nullptr;
     if (t.active == h)
         t.active = nullptr;
+}
+
+HWND TopLevelOf(HWND hwnd)
+{
+    WindowRec* w = Find(hwnd);
+    while (w && !IsTopLevel(*w) && Find(w->parent))
+        w = Find(w->parent);
+    return w ? w->hwnd : nullptr;
 }
 
 // A window that opens takes the keyboard, so the person can type at once. The window system
@@ -734,12 +758,24 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
+        case SC_KEYMENU: MenuBarKeys(hwnd, static_cast<unsigned char>(lParam)); break;
         default: break;
         }
         return 0;
+    case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && IsTopLevel(*w))
+        if (wParam == VK_F10)
+            SendMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        else if (message == WM_SYSKEYDOWN && wParam == VK_F4 && IsTopLevel(*w))
             PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (const KeyInput* k = RecallKey(dispatchInput); wParam == VK_MENU && k && k->altAlone)
+            SendMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    case WM_SYSCHAR:
+        SendMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam & 0xFF));
         return 0;
     case WM_ERASEBKGND: {
         HDC dc = reinterpret_cast<HDC>(wParam);
