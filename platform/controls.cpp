@@ -777,6 +777,12 @@ bool IsRadio(const WindowRec& w) { return w.cls->kind == Kind::Button && TypeOf(
 
 bool IsPushButton(const WindowRec& w) { return w.cls->kind == Kind::Button && TypeOf(w) == ButtonType::Push; }
 
+std::string ShownText(const WindowRec& w)
+{
+    const char* face = IsPushButton(w) && w.text.empty() ? StandardFace(w.id) : nullptr;
+    return face ? face : w.text;
+}
+
 int GroupStartIndex(const std::vector<HWND>& siblings, int index)
 {
     for (int i = index; i > 0; --i)

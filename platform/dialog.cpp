@@ -171,7 +171,7 @@ bool HandleMnemonic(HWND dialog, unsigned char c)
     std::vector<HWND> all = Controls(dialog);
     for (size_t i = 0; i < all.size(); ++i) {
         WindowRec* w = Find(all[i]);
-        if (!w || !Usable(all[i]) || AccessLetter(w->text) != static_cast<unsigned char>(s[0]))
+        if (!w || !Usable(all[i]) || AccessLetter(ShownText(*w)) != static_cast<unsigned char>(s[0]))
             continue;
         if (w->cls->kind == Kind::Static) {
             // A label gives the focus to the control after it.

@@ -165,6 +165,8 @@ void ControlFontChanged(WindowRec& w);
 int GroupStartIndex(const std::vector<HWND>& siblings, int index);
 bool IsRadio(const WindowRec& w);
 bool IsPushButton(const WindowRec& w);
+// The text a control shows: its own, or a blank standard button's face ("&Retry").
+std::string ShownText(const WindowRec& w);
 // As the user's click: toggles automatic buttons and notifies the parent, at once when the
 // click comes from a key being dispatched, posted when it comes from Qt (the mouse).
 void ClickButton(HWND button, bool fromDispatch);
