@@ -5,6 +5,7 @@
 // Program Manager already running: the groups go to the running instance.
 #include "calculator_session.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -129,51 +130,38 @@ protected:
     // Visible windows of a process with this title.
     std::vector<std::string> Windows(pid_t process, const std::string& title)
     {
-        const std::string out = Output("xdotool search --all --onlyvisible --pid " + std::to_string(process) + " --name " +
-                                       Quote("^" + title + "$") + " 2>/dev/null");
-        std::vector<std::string> ids;
-        std::size_t start = 0;
-        while (start < out.size()) {
-            std::size_t end = out.find('\n', start);
-            if (end == std::string::npos)
-                end = out.size();
-            if (end > start)
-                ids.push_back(out.substr(start, end - start));
-            start = end + 1;
-        }
-        return ids;
+        return VisibleWindows("^" + title + "$", process);
     }
 
     // Waits until the process shows `count` windows with the title; the newest one.
     std::string AwaitWindows(pid_t process, const std::string& title, std::size_t count)
     {
-        for (int i = 0; i < 200; ++i) {
+        return AwaitWindow([&] {
             std::vector<std::string> ids = Windows(process, title);
-            if (ids.size() >= count)
-                return ids.back();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return {};
+            return ids.size() >= count ? ids.back() : std::string();
+        });
     }
 
-    // Presses the keys in the window until it goes away (a window just mapped may not take
-    // input yet).
-    void Dismiss(pid_t process, const std::string& title, const std::string& window, const std::string& keys,
-                 std::size_t countBefore)
+    // Presses the keys in the window, once it has the focus, and waits for that window to go.
+    // A key pressed again too early would reach the next window, which takes the focus as it
+    // opens, so a second try comes only after a long wait.
+    void Dismiss(pid_t process, const std::string& window, const std::string& keys)
     {
-        for (int attempt = 0; attempt < 10; ++attempt) {
+        auto gone = [&] {
+            const std::vector<std::string> shown = VisibleWindows("", process);
+            return std::find(shown.begin(), shown.end(), window) == shown.end() ? std::string("gone") : std::string();
+        };
+        for (int attempt = 0; attempt < 2; ++attempt) {
             Keys(window, keys);
-            for (int i = 0; i < 10; ++i) {
-                if (Windows(process, title).size() < countBefore)
-                    return;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
+            if (!AwaitWindow(gone, std::chrono::seconds(15)).empty())
+                return;
         }
     }
 
     void Keys(const std::string& window, const std::string& keys)
     {
         Output("xdotool windowfocus --sync " + window + " 2>/dev/null");
+        AwaitFocus(window);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Output("xdotool key --delay 100 " + keys + " 2>/dev/null");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -205,7 +193,7 @@ protected:
         EXPECT_GT(setup, 0);
         const std::string destination = AwaitWindows(setup, "Veldram 1.3 Setup", 1);
         EXPECT_FALSE(destination.empty()) << "dialog 11";
-        Dismiss(setup, "Veldram 1.3 Setup", destination, "Return", 1);
+        Dismiss(setup, destination, "Return");
         if (!disk2.empty()) {
             // The progress dialog and the disk prompt carry the same caption.
             const std::string prompt = AwaitWindows(setup, "Veldram 1.3 Setup", 2);
@@ -213,11 +201,11 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             Keys(prompt, "ctrl+a BackSpace");
             Type(disk2);
-            Dismiss(setup, "Veldram 1.3 Setup", prompt, "Return", 2);
+            Dismiss(setup, prompt, "Return");
         }
         const std::string done = AwaitWindows(setup, "Setup Application", 1);
         EXPECT_FALSE(done.empty()) << "the completion message";
-        Dismiss(setup, "Setup Application", done, "Return", 1);
+        Dismiss(setup, done, "Return");
         return WaitExit(setup, std::chrono::seconds(30));
     }
 
