@@ -41,6 +41,17 @@ void BaseUnits(HFONT font, int& x, int& y)
     y = std::max(1, rf.tm.tmHeight);
 }
 
+// The dialog manager's focus: a field it gives the focus to has its whole text selected, so
+// what the person types replaces it.
+void FocusControl(HWND c)
+{
+    if (!c)
+        return;
+    SetFocus(c);
+    if (KindOf(c) == Kind::Edit)
+        SendMessage(c, EM_SETSEL, 0, LPARAM(MAKELONG(0, 0xFFFF)));
+}
+
 HWND Build(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool modal)
 {
     HFONT font = nullptr;
@@ -102,11 +113,8 @@ HWND Build(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool
     BOOL focus = proc ? proc(dlg, WM_INITDIALOG, WPARAM(firstTab), param) : TRUE;
     if (!Find(h))
         return nullptr;
-    if (focus) {
-        HWND target = firstTab ? firstTab : GetNextDlgTabItem(dlg, nullptr, FALSE);
-        if (target)
-            SetFocus(target);
-    }
+    if (focus)
+        FocusControl(firstTab ? firstTab : GetNextDlgTabItem(dlg, nullptr, FALSE));
     return dlg;
 }
 
@@ -192,15 +200,6 @@ bool HandleMnemonic(HWND dialog, unsigned char c)
         return true;
     }
     return false;
-}
-
-void FocusControl(HWND c)
-{
-    if (!c)
-        return;
-    SetFocus(c);
-    if (KindOf(c) == Kind::Edit)
-        SendMessage(c, EM_SETSEL, 0, LPARAM(MAKELONG(0, 0xFFFF)));
 }
 
 BOOL MessageBoxProc(HWND dlg, UINT message, WPARAM wParam, LPARAM)

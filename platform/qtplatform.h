@@ -76,6 +76,8 @@ struct WindowRec {
     bool ownsMenu = false;
     HFONT font = nullptr;
     HICON icon = nullptr;
+    HWND lastFocus = nullptr; // top-level windows: the window in it that last had the focus
+    bool focusPending = false; // to take the X focus once it is mapped (no window manager)
 
     // Dialogs.
     DLGPROC dlgProc = nullptr;

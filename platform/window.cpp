@@ -2,6 +2,7 @@
 // geometry, visibility, enabling, focus, texts, invalidation and painting, the default window
 // procedure. A window handle is an index into the table (see winuser.h).
 #include "platform/qtplatform.h"
+#include "platform/x11focus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -163,6 +165,40 @@ bool InDisabledWindow(const QWidget* w)
     return r && (r->style & WS_DISABLED);
 }
 
+void NoteFocus(HWND h);
+
+// The X display when the desktop is X with no window manager to answer activation requests;
+// null otherwise (a window manager runs, or another platform such as offscreen).
+void* BareXDisplay()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* d = x11 ? x11->display() : nullptr;
+    return d && !X11WindowManagerRuns(d) ? d : nullptr;
+}
+
+// With no window manager, the X focus goes to an activated window directly, once the window
+// is mapped (an unmapped one cannot take it).
+void TakeXFocus(WindowRec& w)
+{
+    void* x = BareXDisplay();
+    if (!x || !w.frameWidget)
+        return;
+    const unsigned long xw = w.frameWidget->winId();
+    w.focusPending = !X11Viewable(x, xw);
+    if (!w.focusPending)
+        X11FocusWindow(x, xw);
+}
+
+// A window waiting for the X focus is mapped and shown now.
+void WindowExposed(const QWindow* window)
+{
+    for (HWND h : WindowOrder())
+        if (WindowRec* w = Find(h); w && w->focusPending && w->frameWidget && w->frameWidget->windowHandle() == window)
+            TakeXFocus(*w);
+}
+
 // Takes key presses from Qt for our own windows only (never for Qt's popups and menus, which
 // keep their native handling) and posts them as key messages to the focused window.
 class InputFilter : public QObject {
@@ -193,10 +229,16 @@ protected:
             e->accept();
             return true;
         }
+        if (e->type() == QEvent::Expose && o->isWindowType()) {
+            WindowExposed(static_cast<QWindow*>(o));
+            return false;
+        }
         if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
             // A click or Qt's own focus move: the platform's focus follows.
-            if (HWND h = FromWidget(static_cast<QWidget*>(o)))
+            if (HWND h = FromWidget(static_cast<QWidget*>(o))) {
                 Table().focus = h;
+                NoteFocus(h);
+            }
             return false;
         }
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
@@ -322,23 +364,54 @@ HWND TopLevelOf(HWND hwnd)
     return w ? w->hwnd : nullptr;
 }
 
+bool Within(HWND top, HWND h) { return h && (h == top || IsChild(top, h)); }
+
 // A window that opens takes the keyboard, so the person can type at once. The window system
 // is asked to activate it (Qt's request goes to the window manager, or sets the X input focus
 // itself where none runs), and the focus goes where Windows puts it: a control of the window
-// keeps it; a dialog gives it to its first tab stop, any other window takes it itself.
+// keeps it; otherwise the one that had it last, a dialog's first tab stop, or the window.
 void TakeActivation(WindowRec& w)
 {
     HWND top = w.hwnd;
+    Table().active = top;
     w.frameWidget->raise();
     w.frameWidget->activateWindow();
-    HWND focus = Table().focus;
-    if (focus && (focus == top || IsChild(top, focus)))
+    TakeXFocus(w);
+    if (Within(top, Table().focus))
         return;
-    HWND first = w.isDialog ? GetNextDlgTabItem(top, nullptr, FALSE) : nullptr;
-    if (first)
-        SendMessage(top, WM_NEXTDLGCTL, WPARAM(HandleValue(first)), TRUE);
+    HWND target = w.lastFocus;
+    if (!Within(top, target) || !IsWindowEnabled(target) || !IsWindowVisible(target))
+        target = w.isDialog ? GetNextDlgTabItem(top, nullptr, FALSE) : nullptr;
+    if (target && w.isDialog)
+        SendMessage(top, WM_NEXTDLGCTL, WPARAM(HandleValue(target)), TRUE);
     else
-        SetFocus(top);
+        SetFocus(target ? target : top);
+}
+
+bool CanTakeActivation(const WindowRec* w)
+{
+    return w && w->frameWidget && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->iconic;
+}
+
+// A window that had the keyboard goes away: as in Windows, its owner takes it back (the
+// modeless Konstants window closing gives the calculator its keys again), or, when the owner
+// cannot, the window opened last of those that can (the dialog under a printing's cancel box).
+void PassActivation(HWND owner)
+{
+    WindowRec* next = FindOrNull(owner);
+    const std::vector<HWND>& order = WindowOrder();
+    for (auto it = order.rbegin(); !CanTakeActivation(next) && it != order.rend(); ++it)
+        if (WindowRec* w = Find(*it); IsTopLevel(*w))
+            next = w;
+    if (CanTakeActivation(next))
+        TakeActivation(*next);
+}
+
+// Notes where the focus is in its top-level window, for when that window is active again.
+void NoteFocus(HWND h)
+{
+    if (WindowRec* top = Find(TopLevelOf(h)))
+        top->lastFocus = h;
 }
 
 } // namespace
@@ -680,6 +753,8 @@ BOOL DestroyWindow(HWND hwnd)
     if (w->destroying)
         return TRUE;
     w->destroying = true;
+    const bool hadKeyboard = w->frameWidget && (Table().active == hwnd || Within(hwnd, Table().focus));
+    const HWND owner = w->owner;
     // Windows it owns go first, then the window itself and its children, outermost first.
     if (IsTopLevel(*w))
         for (HWND h : AllWindows())
@@ -731,6 +806,8 @@ BOOL DestroyWindow(HWND hwnd)
     top->hide();
     top->setProperty(handleProperty, QVariant());
     top->deleteLater();
+    if (hadKeyboard)
+        PassActivation(owner);
     return TRUE;
 }
 
@@ -1092,6 +1169,12 @@ BOOL ShowWindow(HWND hwnd, int command)
     case SW_HIDE:
         w->style &= ~WS_VISIBLE;
         q->hide();
+        if (w->frameWidget && (Table().active == hwnd || Within(hwnd, Table().focus))) {
+            if (Within(hwnd, Table().focus))
+                Table().focus = nullptr;
+            Table().active = nullptr;
+            PassActivation(w->owner);
+        }
         break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
@@ -1202,6 +1285,7 @@ HWND SetFocus(HWND hwnd)
         SendMessage(old, WM_KILLFOCUS, WPARAM(hwnd), 0);
     t.focus = hwnd;
     if (w) {
+        NoteFocus(hwnd);
         w->widget->setFocus(Qt::OtherFocusReason);
         SendMessage(hwnd, WM_SETFOCUS, WPARAM(old), 0);
     }
