@@ -272,6 +272,56 @@ TEST_F(InstallSession, DiskTwoMovedAwayIsAskedForAndTheTypedDirectoryIsUsed)
     ExpectInstalled();
 }
 
+// Every dialog of the installer with the keyboard alone, each taking the focus as it opens:
+// Escape in the destination dialog asks whether to exit and N answers No; a typed destination;
+// the disk prompt with the typed place of disk 2; a copy error answered Ignore with Alt+I; the
+// completion message.
+TEST_F(InstallSession, WithTheKeyboardAlone)
+{
+    fs::create_directories(root / "away");
+    fs::rename(root / "DISK2", root / "away" / "DISK2");
+    std::string disk2 = "Z:" + (root / "away" / "DISK2").string();
+    for (char& c : disk2)
+        if (c == '/')
+            c = '\\';
+    // A directory where the conversions file should go: copying it fails.
+    fs::create_directories(prefix / "drive_c" / "KEYS" / "VELDRAM.CNV");
+
+    const pid_t setup = Spawn("./install", root / "DISK1");
+    ASSERT_GT(setup, 0);
+    auto focused = [&](const std::string& title, std::size_t count) {
+        const std::string w = AwaitWindows(setup, title, count);
+        return !w.empty() && AwaitFocus(w) ? w : std::string();
+    };
+    auto press = [&](const std::string& keys) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Output("xdotool key --delay 100 " + keys + " 2>/dev/null");
+    };
+    const std::string destination = focused("Veldram 1.3 Setup", 1);
+    ASSERT_FALSE(destination.empty()) << "the destination dialog took the focus";
+    press("Escape");
+    ASSERT_FALSE(focused("Install Error", 1).empty()) << "the exit confirmation";
+    press("n");
+    ASSERT_TRUE(AwaitFocus(destination)) << "No: the destination dialog again";
+    press("ctrl+a");
+    Type("C:\\KEYS");
+    press("Return");
+    const std::string prompt = focused("Veldram 1.3 Setup", 2);
+    ASSERT_FALSE(prompt.empty()) << "the disk prompt took the focus";
+    press("ctrl+a");
+    Type(disk2);
+    press("Return");
+    ASSERT_FALSE(focused("File Copy Error", 1).empty());
+    press("alt+i");
+    const std::string done = focused("Setup Application", 1);
+    ASSERT_FALSE(done.empty()) << "the completion message";
+    press("Return");
+    EXPECT_EQ(WaitExit(setup, std::chrono::seconds(30)), 1);
+    EXPECT_EQ(IniValue(windows / "WIN.INI", "VELDRAM", "Dir"), "C:\\KEYS");
+    for (const char* file : {"VELDRAM.EXE", "README.TXT", "REGISTER.HLP", "VELDRAM.HLP"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / "drive_c" / "KEYS" / file)) << file;
+}
+
 TEST_F(InstallSession, ProgramManagerAlreadyRunningReceivesTheGroups)
 {
     const pid_t progman = Spawn(PROGMAN_EXE, root);
