@@ -18,6 +18,8 @@ HINSTANCE GetProgramInstance() { return reinterpret_cast<HINSTANCE>(&instanceTag
 // Called by the platform's main() in veldram_platform_main.
 int RunWinMain(int argc, char** argv)
 {
+    if (int status = CheckCommandLine(argc, argv, AboutProgram()); status >= 0)
+        return status;
     // The programs lay their windows out in screen pixels, as on the displays they were made for.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);

@@ -2,7 +2,7 @@
 // geometry, visibility, enabling, focus, texts, invalidation and painting, the default window
 // procedure. A window handle is an index into the table (see winuser.h).
 #include "platform/qtplatform.h"
-#include "platform/x11focus.h"
+#include "platform/xlib.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -11,6 +11,7 @@
 // program that started it that it is ready once its window is shown. The window's caption is
 // the file's title and the topic's, "Veldram Help - Keyboard"; "Windows Help" when the file
 // cannot be shown.
+#include "platform/command_line.h"
 #include "platform/exec.h"
 #include "platform/winhelp/viewer.h"
 
@@ -33,6 +34,10 @@ int Usage()
 
 int main(int argc, char** argv)
 {
+    static const ProgramAbout about{"winhelp", "[-context N | -index] FILE", "Windows Help for Veldram: shows a help file.",
+                                    "  FILE  a help file (a host path), such as VELDRAM.HLP in the installation\n"};
+    if (int status = CheckCommandLine(argc, argv, about); status >= 0)
+        return status;
     QApplication app(argc, argv);
     bool index = true;
     long context = 0;

@@ -1,9 +1,13 @@
-// The X input focus set directly, for a desktop where no window manager answers activation
-// requests (a bare X server): the only module that sees Xlib, whose macros clash with Qt's
-// names and ours. Called by the window module when a window takes the keyboard.
+// The few things the platform asks of the X server itself: the only module that sees Xlib,
+// whose macros clash with Qt's names and ours. The window module sets the X input focus
+// directly on a desktop where no window manager answers activation requests (a bare X
+// server); the command-line check asks whether the display opens at all before Qt starts.
 #pragma once
 
 namespace plat {
+
+// Whether a connection to the named X display opens (and closes it again).
+bool X11DisplayOpens(const char* name);
 
 // Whether a window manager runs on the display (it holds the root window's redirection).
 bool X11WindowManagerRuns(void* display);

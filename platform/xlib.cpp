@@ -1,4 +1,4 @@
-#include "platform/x11focus.h"
+#include "platform/xlib.h"
 
 #include <X11/Xlib.h>
 
@@ -9,6 +9,14 @@ namespace {
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 } // namespace
+
+bool X11DisplayOpens(const char* name)
+{
+    Display* d = XOpenDisplay(name);
+    if (d)
+        XCloseDisplay(d);
+    return d != nullptr;
+}
 
 bool X11WindowManagerRuns(void* display)
 {
