@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <poll.h>
 
 namespace e2e {
 namespace {
@@ -194,22 +194,31 @@ class PrivateDisplay {
 public:
     explicit PrivateDisplay(bool windowManager)
     {
-        for (int n = 150; n < 250 && name.empty(); ++n) {
-            struct stat st;
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (stat(socket.c_str(), &st) != 0 && stat(lock.c_str(), &st) != 0)
-                name = ":" + std::to_string(n);
+        // The server picks a free display number itself and writes it to the pipe, so tests
+        // of other checkouts starting displays at the same time cannot take the same one.
+        int numbers[2];
+        if (pipe(numbers) != 0)
+            return;
+        server = Spawn({"Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                       numbers[1]);
+        close(numbers[1]);
+        std::string number;
+        char c;
+        pollfd ready{numbers[0], POLLIN, 0};
+        while (poll(&ready, 1, 20000) == 1 && read(numbers[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(numbers[0]);
+        if (number.empty())
+            return;
+        name = ":" + number;
+        if (windowManager) {
+            manager = Spawn({"openbox", "--sm-disable"}, -1);
+            // Openbox names itself on the root window before it manages windows; the client
+            // list comes once it does.
+            AwaitWindow([&] {
+                return Output("DISPLAY=" + name + " xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o WINDOW");
+            });
         }
-        if (name.empty())
-            return;
-        server = Spawn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        const bool up = !AwaitWindow([&] {
-                            return Output("DISPLAY=" + name + " xdpyinfo >/dev/null 2>&1 && echo up");
-                        }).empty();
-        if (!up || !windowManager)
-            return;
-        manager = Spawn({"openbox", "--sm-disable"});
-        AwaitWindow([&] { return Output("DISPLAY=" + name + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o window"); });
     }
     ~PrivateDisplay()
     {
@@ -222,18 +231,27 @@ public:
     std::string name;
 
 private:
-    pid_t Spawn(std::vector<std::string> args)
+    // Starts a program on this display, its output dropped; `keep` is a descriptor it inherits.
+    pid_t Spawn(std::vector<std::string> args, int keep)
     {
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        std::vector<std::string> env{"DISPLAY=" + name, "PATH=/usr/bin:/bin"};
-        std::vector<char*> envp{env[0].data(), env[1].data(), nullptr};
+        std::vector<std::string> env{"DISPLAY=" + name};
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("DISPLAY=", 0) != 0)
+                env.push_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
         posix_spawn_file_actions_t quiet;
         posix_spawn_file_actions_init(&quiet);
         posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        if (keep >= 0)
+            fcntl(keep, F_SETFD, 0);
         pid_t p = -1;
         if (posix_spawnp(&p, argv[0], &quiet, nullptr, argv.data(), envp.data()) != 0)
             p = -1;
@@ -255,8 +273,13 @@ TEST_P(Focus, WindowsTakeTheFocusAsTheyOpen)
     const char* outer = std::getenv("DISPLAY");
     const std::string saved = outer ? outer : "";
     setenv("DISPLAY", display.name.c_str(), 1);
-    const bool started = Start();
-    if (started) {
+    EXPECT_TRUE(Launch());
+    window = FindWindow("Veldram 1.3");
+    EXPECT_FALSE(window.empty()) << "the calculator's window on " << display.name;
+    const bool focused = !window.empty() && AwaitFocus(window);
+    EXPECT_TRUE(focused) << "the calculator's window took the focus; it is on " << FocusedWindow();
+    if (focused) {
+        Settle();
         Keys("alt+h a");
         EXPECT_FALSE(FocusedDialog("About Veldram").empty());
         Keys("Escape");
@@ -264,7 +287,6 @@ TEST_P(Focus, WindowsTakeTheFocusAsTheyOpen)
     }
     TearDown(); // the calculator goes before its display
     setenv("DISPLAY", saved.c_str(), 1);
-    EXPECT_TRUE(started) << "the calculator's window took the focus";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, Focus, testing::Values(false, true),
