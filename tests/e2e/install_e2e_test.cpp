@@ -7,17 +7,10 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace e2e {
 namespace {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string IniValue(const fs::path& path, const std::string& section, const std::string& key)
 {
@@ -42,7 +35,7 @@ std::vector<pid_t> ProcessesWith(const std::vector<std::string>& words)
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::string cmdline = ReadFile(entry.path() / "cmdline");
+        std::string cmdline = ReadAll(entry.path() / "cmdline");
         bool all = !cmdline.empty();
         for (const std::string& w : words)
             all = all && cmdline.find(w) != std::string::npos;

@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -58,6 +56,21 @@ inline std::string Quote(const std::string& s)
     return q + "'";
 }
 
+// A file read whole, empty when it cannot be read. For /proc files of processes that may end
+// while they are read (a stream would throw then).
+inline std::string ReadAll(const std::string& path)
+{
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, got);
+        std::fclose(f);
+    }
+    return text;
+}
+
 // The visible windows whose title matches the regular expression; of one process, or of any
 // when pid is 0. One look, which may miss windows under load: wait with AwaitWindow.
 inline std::vector<std::string> VisibleWindows(const std::string& title, pid_t pid = 0)
@@ -73,8 +86,7 @@ inline bool ShownFromPrefix(const std::string& window, const std::string& prefix
     const std::string pid = Output("xdotool getwindowpid " + window + " 2>/dev/null");
     if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    std::ifstream in("/proc/" + pid + "/environ", std::ios::binary);
-    const std::string environment((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string environment = ReadAll("/proc/" + pid + "/environ");
     const std::string wanted = "VELDRAM_PREFIX=" + prefix;
     for (size_t start = 0; start < environment.size();) {
         size_t end = environment.find('\0', start);
