@@ -329,8 +329,8 @@ BOOL TranslateMessage(const MSG* msg)
     if (k)
         bytes = QtToAnsi(k->text);
     if (bytes.empty() && charMessage == WM_SYSCHAR) {
-        // Alt+letter carries no text of its own on every desktop; its character is the plain
-        // letter, which the access letters of menus and dialogs are matched against.
+        // Not every desktop gives Alt+letter a text; its character is the plain letter, which
+        // the access letters of menus and dialogs are matched against.
         UINT vk = UINT(msg->wParam);
         if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
             bytes = char(vk >= 'A' && vk <= 'Z' ? vk - 'A' + 'a' : vk);

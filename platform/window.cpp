@@ -367,9 +367,10 @@ HWND TopLevelOf(HWND hwnd)
 bool Within(HWND top, HWND h) { return h && (h == top || IsChild(top, h)); }
 
 // A window that opens takes the keyboard, so the person can type at once. The window system
-// is asked to activate it (Qt's request goes to the window manager, or sets the X input focus
-// itself where none runs), and the focus goes where Windows puts it: a control of the window
-// keeps it; otherwise the one that had it last, a dialog's first tab stop, or the window.
+// is asked to activate it (Qt's request goes to the window manager; where none runs, the X
+// input focus is set directly), and the focus goes where Windows puts it: a control of the
+// window keeps it; otherwise the one that had it last, a dialog's first tab stop, or the
+// window itself.
 void TakeActivation(WindowRec& w)
 {
     HWND top = w.hwnd;
