@@ -8,8 +8,8 @@ namespace {
 
 class Calculator : public CalculatorSession {
 protected:
-    // Edit › Copy: a click on the menu bar's first title, then the item's letter. (Alt+E is
-    // shared by Edit and Extras, so the mouse opens the popup.)
+    // Edit › Copy with the mouse: a click on the menu bar's first title, then the item's
+    // letter (the keyboard's way is the keyboard suite's).
     void CopyByMenu()
     {
         Xdo("mousemove --window " + window + " 22 9 click 1");
