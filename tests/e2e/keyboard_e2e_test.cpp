@@ -275,7 +275,9 @@ TEST_P(Focus, WindowsTakeTheFocusAsTheyOpen)
     setenv("DISPLAY", display.name.c_str(), 1);
     EXPECT_TRUE(Launch());
     window = FindWindow("Veldram 1.3");
-    EXPECT_FALSE(window.empty()) << "the calculator's window on " << display.name;
+    EXPECT_FALSE(window.empty()) << "the calculator's window on " << display.name << "; the calculator "
+                                 << (kill(pid, 0) == 0 ? "runs" : "ended") << "; the display shows: "
+                                 << Output("xdotool search --name . getwindowname %@ 2>&1 | tr '\\n' '|'");
     const bool focused = !window.empty() && AwaitFocus(window);
     EXPECT_TRUE(focused) << "the calculator's window took the focus; it is on " << FocusedWindow();
     if (focused) {
