@@ -584,11 +584,70 @@ void EditKeyDown(WindowRec& w, UINT vk, DWORD input)
     }
 }
 
-void SendKeyToWidget(WindowRec& w, UINT vk, DWORD input)
+// The rows a page key moves in a list: one less than the rows it shows, at least one.
+int PageRows(const WindowRec& w)
 {
-    QKeyEvent e = MakeKeyEvent(vk, input);
+    auto* lw = qobject_cast<QListWidget*>(w.widget);
+    if (!lw || lw->count() == 0)
+        return 1;
+    int row = std::max(1, lw->sizeHintForRow(0));
+    return std::max(1, lw->viewport()->height() / row - 1);
+}
+
+// Where a navigation key moves the selection of a single-selection list or a drop-down list;
+// -1 when the key moves nothing. The selection is the caret: with nothing selected, every key
+// but End and Page Down starts from the top.
+int KeyTarget(const WindowRec& w, UINT vk)
+{
+    int n = int(w.items.size());
+    if (n == 0)
+        return -1;
+    int at = w.current;
+    switch (vk) {
+    case VK_UP:
+    case VK_LEFT: return at < 0 ? 0 : std::max(0, at - 1);
+    case VK_DOWN:
+    case VK_RIGHT: return at < 0 ? 0 : std::min(n - 1, at + 1);
+    case VK_HOME: return 0;
+    case VK_END: return n - 1;
+    case VK_PRIOR: return std::max(0, at - PageRows(w));
+    case VK_NEXT: return std::min(n - 1, std::max(at, 0) + PageRows(w));
+    default: return -1;
+    }
+}
+
+// The user's key chose this item: select it, bring it into view and tell the parent at once,
+// as a list box does while it handles the key.
+void ChooseByKey(WindowRec& w, int index)
+{
+    if (index < 0 || index == w.current)
+        return;
+    HWND h = w.hwnd;
+    SetSelection(w, index);
+    if (auto* lw = qobject_cast<QListWidget*>(w.widget))
+        lw->scrollToItem(lw->item(index));
     Redelivering r;
-    QCoreApplication::sendEvent(w.widget, &e);
+    if (w.cls->kind == Kind::ComboBox)
+        Notify(h, CBN_SELCHANGE);
+    else if (w.style & LBS_NOTIFY)
+        Notify(h, LBN_SELCHANGE);
+}
+
+// The keys of a list box or a drop-down list. The list handles them itself rather than handing
+// them to the Qt widget, whose keys move a current row apart from the selection and search by
+// typed prefixes of its own.
+void ListKeyDown(WindowRec& w, UINT message, UINT vk)
+{
+    if (w.cls->kind == Kind::ComboBox) {
+        // Alt+Down and F4 open the drop-down list; its own keys are Qt's from then on.
+        bool opens = (message == WM_SYSKEYDOWN && vk == VK_DOWN) || (message == WM_KEYDOWN && vk == VK_F4);
+        if (opens) {
+            static_cast<QComboBox*>(w.widget)->showPopup();
+            return;
+        }
+    }
+    if (message == WM_KEYDOWN)
+        ChooseByKey(w, KeyTarget(w, vk));
 }
 
 LRESULT DialogCode(const WindowRec& w)
@@ -719,6 +778,12 @@ std::string EditText(const WindowRec& w)
 bool IsRadio(const WindowRec& w) { return w.cls->kind == Kind::Button && TypeOf(w) == ButtonType::Radio; }
 
 bool IsPushButton(const WindowRec& w) { return w.cls->kind == Kind::Button && TypeOf(w) == ButtonType::Push; }
+
+std::string ShownText(const WindowRec& w)
+{
+    const char* face = IsPushButton(w) && w.text.empty() ? StandardFace(w.id) : nullptr;
+    return face ? face : w.text;
+}
 
 int GroupStartIndex(const std::vector<HWND>& siblings, int index)
 {
@@ -1043,25 +1108,18 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case Kind::ListBox:
     case Kind::ComboBox: {
-        if (message == WM_KEYDOWN) {
-            SendKeyToWidget(w, UINT(wParam), dispatchInput);
+        if (message == WM_KEYDOWN || (message == WM_SYSKEYDOWN && kind == Kind::ComboBox && wParam == VK_DOWN)) {
+            ListKeyDown(w, message, UINT(wParam));
             return 0;
         }
         if (message == WM_CHAR) {
             unsigned char c = static_cast<unsigned char>(wParam);
             if (c < 32 || (kind == Kind::ComboBox && static_cast<QComboBox*>(w.widget)->isEditable()))
                 return 0;
-            // A typed letter selects the next item that begins with it.
+            // A typed letter selects the next item after the selection that begins with it,
+            // going round, so the same letter again reaches every match in turn.
             char prefix[2] = {char(c), 0};
-            int found = FindItem(w, w.current, prefix, false);
-            if (found >= 0 && found != w.current) {
-                SetSelection(w, found);
-                Redelivering r;
-                if (kind == Kind::ComboBox)
-                    Notify(hwnd, CBN_SELCHANGE);
-                else if (w.style & LBS_NOTIFY)
-                    Notify(hwnd, LBN_SELCHANGE);
-            }
+            ChooseByKey(w, FindItem(w, w.current, prefix, false));
             return 0;
         }
         if (message == WM_GETTEXT && kind == Kind::ComboBox) {

@@ -43,6 +43,17 @@ void BaseUnits(HFONT font, int& x, int& y)
     y = std::max(1, rf.tm.tmHeight);
 }
 
+// The dialog manager's focus: a field it gives the focus to has its whole text selected, so
+// what the person types replaces it.
+void FocusControl(HWND c)
+{
+    if (!c)
+        return;
+    SetFocus(c);
+    if (KindOf(c) == Kind::Edit)
+        SendMessage(c, EM_SETSEL, 0, LPARAM(MAKELONG(0, 0xFFFF)));
+}
+
 HWND Build(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool modal)
 {
     HFONT font = nullptr;
@@ -104,11 +115,8 @@ HWND Build(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool
     BOOL focus = proc ? proc(dlg, WM_INITDIALOG, WPARAM(firstTab), param) : TRUE;
     if (!Find(h))
         return nullptr;
-    if (focus) {
-        HWND target = firstTab ? firstTab : GetNextDlgTabItem(dlg, nullptr, FALSE);
-        if (target)
-            SetFocus(target);
-    }
+    if (focus)
+        FocusControl(firstTab ? firstTab : GetNextDlgTabItem(dlg, nullptr, FALSE));
     return dlg;
 }
 
@@ -156,24 +164,6 @@ int RunModal(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param)
     return result;
 }
 
-// The & letter of a control's text, lower-cased; 0 when there is none.
-unsigned char Mnemonic(const WindowRec& w)
-{
-    const std::string& t = w.text;
-    for (size_t i = 0; i + 1 < t.size(); ++i) {
-        if (t[i] != '&')
-            continue;
-        if (t[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        char s[2] = {t[i + 1], 0};
-        AnsiLower(s);
-        return static_cast<unsigned char>(s[0]);
-    }
-    return 0;
-}
-
 void PressButton(HWND dialog, HWND button)
 {
     WindowRec* b = Find(button);
@@ -194,7 +184,7 @@ bool HandleMnemonic(HWND dialog, unsigned char c)
     std::vector<HWND> all = Controls(dialog);
     for (size_t i = 0; i < all.size(); ++i) {
         WindowRec* w = Find(all[i]);
-        if (!w || !Usable(all[i]) || Mnemonic(*w) != static_cast<unsigned char>(s[0]))
+        if (!w || !Usable(all[i]) || AccessLetter(ShownText(*w)) != static_cast<unsigned char>(s[0]))
             continue;
         if (w->cls->kind == Kind::Static) {
             // A label gives the focus to the control after it.
@@ -217,15 +207,6 @@ bool HandleMnemonic(HWND dialog, unsigned char c)
     return false;
 }
 
-void FocusControl(HWND c)
-{
-    if (!c)
-        return;
-    SetFocus(c);
-    if (KindOf(c) == Kind::Edit)
-        SendMessage(c, EM_SETSEL, 0, LPARAM(MAKELONG(0, 0xFFFF)));
-}
-
 BOOL MessageBoxProc(HWND dlg, UINT message, WPARAM wParam, LPARAM)
 {
     if (message == WM_INITDIALOG)
@@ -240,6 +221,22 @@ BOOL MessageBoxProc(HWND dlg, UINT message, WPARAM wParam, LPARAM)
 }
 
 } // namespace
+
+unsigned char AccessLetter(const std::string& t)
+{
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != '&')
+            continue;
+        if (t[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        char s[2] = {t[i + 1], 0};
+        AnsiLower(s);
+        return static_cast<unsigned char>(s[0]);
+    }
+    return 0;
+}
 
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -392,9 +389,11 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg)
         case VK_ESCAPE: {
             if (code & DLGC_WANTALLKEYS)
                 break;
+            // As in Windows, Escape sends its command also where the dialog has no such
+            // button (the About box ends on it); only a disabled one holds it back.
             int id = Find(dialog)->escapeId;
             HWND button = GetDlgItem(dialog, id);
-            if (button && IsWindowEnabled(button))
+            if (!button || IsWindowEnabled(button))
                 SendMessage(dialog, WM_COMMAND, WPARAM(id), LPARAM(MAKELONG(WORD(HandleValue(button)), WORD(BN_CLICKED))));
             return TRUE;
         }

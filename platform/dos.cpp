@@ -932,6 +932,8 @@ std::string DosTextModeDecode(std::string_view raw)
 
 // ==== The namespace =========================================================================
 
+std::string DosPrefixSetting() { return DefaultPrefix(); }
+
 std::string DosPrefixDirectory()
 {
     return LoadedNamespace().prefix;

@@ -57,6 +57,8 @@ inline constexpr int DOS_MAX_PATH = 128;
 // The host path of the prefix directory, created (with drives.ini, drive_c and C:\WINDOWS)
 // when missing. Empty when it cannot be created.
 std::string DosPrefixDirectory();
+// The prefix directory this run uses, without creating or reading anything (for --help).
+std::string DosPrefixSetting();
 
 // Forgets the loaded drive map and prefix so that the next call reads VELDRAM_PREFIX and
 // drives.ini again. For tests that switch prefixes; closes nothing.

@@ -18,6 +18,8 @@ HINSTANCE GetProgramInstance() { return reinterpret_cast<HINSTANCE>(&instanceTag
 // Called by the platform's main() in veldram_platform_main.
 int RunWinMain(int argc, char** argv)
 {
+    if (int status = CheckCommandLine(argc, argv, AboutProgram()); status >= 0)
+        return status;
     plat::FollowDesktopScale();
     QApplication app(argc, argv);
     // A prefix laid out by this run gets the desktop's default printer in its WIN.INI.

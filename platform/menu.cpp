@@ -1,11 +1,15 @@
 // Menus: the menu records behind HMENU, built from resource tables, and their Qt menu bar.
-// Qt's menu bar keeps its native keyboard handling (Alt and the & letters); choosing an item
-// posts WM_COMMAND to the window that owns the bar.
+// The bar's keys are the platform's (F10, Alt alone, Alt+letter, then the arrows and letters
+// while a title is highlighted); an open popup keeps Qt's native keyboard handling. Choosing
+// an item posts WM_COMMAND to the window that owns the bar.
 #include "platform/qtplatform.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -89,6 +93,7 @@ void SyncAction(const MenuItem& i)
 }
 
 void Build(MenuRec* m, QWidget* target, HWND owner);
+void WatchTitleLetters(QMenu* popup, HWND owner);
 
 QAction* MakeAction(MenuItem& i, QWidget* target, HWND owner)
 {
@@ -100,6 +105,8 @@ QAction* MakeAction(MenuItem& i, QWidget* target, HWND owner)
     if (i.flags & MF_POPUP) {
         MenuRec* sub = AsMenu(i.popup);
         auto* q = new QMenu(AnsiToQt(i.text), target);
+        if (qobject_cast<QMenuBar*>(target))
+            WatchTitleLetters(q, owner);
         if (sub) {
             sub->qmenu = q;
             Build(sub, q, owner);
@@ -168,7 +175,186 @@ HWND OwnerOf(HMENU h)
     return m ? m->owner : nullptr;
 }
 
+// ---- The menu bar from the keyboard ----------------------------------------------------------
+
+// The title after `from` (-1: from the start) whose access letter this is, going round; -1
+// when none has it. `count` receives how many titles have it.
+int TitleWithLetter(const MenuRec& bar, int from, unsigned char letter, int* count)
+{
+    int n = int(bar.items.size()), found = -1;
+    *count = 0;
+    for (int k = 1; k <= n; ++k) {
+        int i = ((from + k) % n + n) % n;
+        if (AccessLetter(bar.items[size_t(i)].text) != letter)
+            continue;
+        ++*count;
+        if (found < 0)
+            found = i;
+    }
+    return found;
+}
+
+// Shows a title highlighted without opening it, as the mouse over it does; -1 clears it.
+void Highlight(const WindowRec& w, const MenuRec& bar, int index)
+{
+    QPoint at(-1, -1);
+    if (index >= 0 && bar.items[size_t(index)].action)
+        at = w.menuBar->actionGeometry(bar.items[size_t(index)].action).center();
+    QMouseEvent move(QEvent::MouseMove, at, w.menuBar->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.menuBar, &move);
+}
+
+// Opens a title's popup; from then on the popup has the keyboard.
+void OpenTitle(const WindowRec& w, const MenuRec& bar, int index)
+{
+    QAction* a = bar.items[size_t(index)].action;
+    if (!a || !a->isEnabled())
+        return;
+    w.menuBar->setActiveAction(a);
+}
+
+bool IsKeyMessage(UINT m) { return m >= WM_KEYDOWN && m <= WM_SYSCHAR; }
+
+bool IsMouseButton(UINT m) { return m >= WM_LBUTTONDOWN && m <= WM_RBUTTONUP; }
+
+// The highlighted bar, until a title opens or the person leaves it: Left and Right move among
+// the titles, Down, Up or Return opens the highlighted one, a letter moves to the next title
+// with it (or opens the only one), Escape, F10 or Alt leaves. Other windows' messages go on
+// being handled meanwhile.
+void TrackHighlightedBar(HWND owner)
+{
+    int index = 0;
+    bool altDown = false;
+    MSG m;
+    for (;;) {
+        WindowRec* w = Find(owner);
+        MenuRec* bar = w ? AsMenu(w->menu) : nullptr;
+        if (!w || !w->menuBar || !bar || (w->style & WS_DISABLED) || QApplication::activePopupWidget())
+            return;
+        int n = int(bar->items.size());
+        Highlight(*w, *bar, index);
+        if (!GetMessage(&m, nullptr, 0, 0)) {
+            PostQuitMessage(int(m.wParam));
+            break;
+        }
+        bool ours = m.hwnd == owner || IsChild(owner, m.hwnd);
+        if (ours && IsKeyMessage(m.message)) {
+            UINT vk = UINT(m.wParam);
+            if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+                if (vk == VK_LEFT || vk == VK_RIGHT) {
+                    index = (index + (vk == VK_LEFT ? n - 1 : 1)) % n;
+                } else if (vk == VK_DOWN || vk == VK_UP || vk == VK_RETURN) {
+                    Highlight(*w, *bar, -1);
+                    OpenTitle(*w, *bar, index);
+                    return;
+                } else if (vk == VK_ESCAPE || vk == VK_F10) {
+                    break;
+                } else if (vk == VK_MENU) {
+                    altDown = true;
+                } else {
+                    TranslateMessage(&m);
+                }
+            } else if ((m.message == WM_KEYUP || m.message == WM_SYSKEYUP) && vk == VK_MENU && altDown) {
+                break;
+            } else if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
+                char s[2] = {char(m.wParam), 0};
+                AnsiLower(s);
+                int count = 0;
+                int next = TitleWithLetter(*bar, index, static_cast<unsigned char>(s[0]), &count);
+                if (count == 0) {
+                    MessageBeep(0);
+                } else if (count == 1) {
+                    Highlight(*w, *bar, -1);
+                    OpenTitle(*w, *bar, next);
+                    return;
+                } else {
+                    index = next;
+                }
+            }
+            continue;
+        }
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+        // A click anywhere, or a command however it came, ends the keyboard's visit.
+        if (IsMouseButton(m.message) || (ours && m.message == WM_COMMAND))
+            break;
+    }
+    if (WindowRec* w = Find(owner); w && w->menuBar)
+        if (MenuRec* bar = AsMenu(w->menu))
+            Highlight(*w, *bar, -1);
+}
+
+// A letter typed in an open title's popup that none of its items has moves on to the next
+// title with that letter, as Windows does; everything else stays the popup's own.
+class TitleLetters : public QObject {
+public:
+    TitleLetters(HWND owner, QMenu* popup) : QObject(popup), owner(owner), popup(popup) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        std::string typed = QtToAnsi(k->text());
+        if (typed.size() != 1 || static_cast<unsigned char>(typed[0]) <= ' ' || (k->modifiers() & Qt::ControlModifier))
+            return false;
+        char s[2] = {typed[0], 0};
+        AnsiLower(s);
+        unsigned char letter = static_cast<unsigned char>(s[0]);
+        WindowRec* w = Find(owner);
+        MenuRec* bar = w ? AsMenu(w->menu) : nullptr;
+        if (!w || !w->menuBar || !bar)
+            return false;
+        int index = -1;
+        for (size_t i = 0; i < bar->items.size(); ++i)
+            if (MenuRec* sub = AsMenu(bar->items[i].popup); sub && sub->qmenu == popup)
+                index = int(i);
+        MenuRec* sub = index >= 0 ? AsMenu(bar->items[size_t(index)].popup) : nullptr;
+        if (!sub)
+            return false;
+        for (const MenuItem& item : sub->items)
+            if (AccessLetter(item.text) == letter)
+                return false;
+        int count = 0;
+        int next = TitleWithLetter(*bar, index, letter, &count);
+        if (next < 0 || next == index)
+            return false;
+        OpenTitle(*w, *bar, next);
+        return true;
+    }
+
+private:
+    HWND owner;
+    QMenu* popup;
+};
+
+void WatchTitleLetters(QMenu* popup, HWND owner) { popup->installEventFilter(new TitleLetters(owner, popup)); }
+
 } // namespace
+
+void MenuBarKeys(HWND owner, unsigned char letter)
+{
+    WindowRec* w = Find(owner);
+    MenuRec* bar = w ? AsMenu(w->menu) : nullptr;
+    if (!w || !w->menuBar || !bar || bar->items.empty())
+        return;
+    if (!letter) {
+        TrackHighlightedBar(owner);
+        return;
+    }
+    // Alt+letter opens the first title with that letter, every time, as Windows does when two
+    // titles share it; the letter again on the highlighted bar reaches the next.
+    char s[2] = {char(letter), 0};
+    AnsiLower(s);
+    int count = 0;
+    int index = TitleWithLetter(*bar, -1, static_cast<unsigned char>(s[0]), &count);
+    if (index < 0) {
+        MessageBeep(0);
+        return;
+    }
+    OpenTitle(*w, *bar, index);
+}
 
 void AttachMenuBar(WindowRec& w)
 {

@@ -90,6 +90,8 @@ struct WindowRec {
     bool ownsMenu = false;
     HFONT font = nullptr;
     HICON icon = nullptr;
+    HWND lastFocus = nullptr; // top-level windows: the window in it that last had the focus
+    bool focusPending = false; // to take the X focus once it is mapped (no window manager)
 
     // Dialogs.
     DLGPROC dlgProc = nullptr;
@@ -167,6 +169,7 @@ struct KeyInput {
     quint32 nativeScan = 0;
     QString text;
     bool press = true;
+    bool altAlone = false; // the release of an Alt pressed with no other key
 };
 DWORD RememberKey(const KeyInput& k);
 const KeyInput* RecallKey(DWORD serial);
@@ -184,6 +187,8 @@ void ControlFontChanged(WindowRec& w);
 int GroupStartIndex(const std::vector<HWND>& siblings, int index);
 bool IsRadio(const WindowRec& w);
 bool IsPushButton(const WindowRec& w);
+// The text a control shows: its own, or a blank standard button's face ("&Retry").
+std::string ShownText(const WindowRec& w);
 // As the user's click: toggles automatic buttons and notifies the parent, at once when the
 // click comes from a key being dispatched, posted when it comes from Qt (the mouse).
 void ClickButton(HWND button, bool fromDispatch);
@@ -192,6 +197,8 @@ std::string EditText(const WindowRec& w);
 // ---- Dialogs (dialog.cpp) -------------------------------------------------------------------
 
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The & letter of a control's or menu title's text, lower-cased; 0 when there is none.
+unsigned char AccessLetter(const std::string& text);
 void RunDialogHook(const DialogTemplate& t, HWND dialog);
 bool AnswerMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT style, int& answer);
 
@@ -207,6 +214,10 @@ void AttachMenuBar(WindowRec& w);
 void DetachMenu(HMENU menu);
 HMENU MenuFromTemplate(const MenuTemplate& t);
 bool ChooseMenuItem(HWND owner, UINT id);
+// The menu bar from the keyboard (SC_KEYMENU): with a letter, opens the first title that has
+// it as its access letter; with 0 (F10, Alt alone), highlights the first title and takes the
+// keys until a title opens or the person leaves the bar.
+void MenuBarKeys(HWND owner, unsigned char letter);
 
 // ---- Drawing (drawing.cpp) ------------------------------------------------------------------
 

@@ -369,9 +369,16 @@ BOOL TranslateMessage(const MSG* msg)
         return FALSE;
     UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     std::string bytes;
-    if (const KeyInput* k = RecallKey(msg->input)) {
+    const KeyInput* k = RecallKey(msg->input);
+    if (k)
         bytes = QtToAnsi(k->text);
-    } else {
+    if (bytes.empty() && charMessage == WM_SYSCHAR) {
+        // Not every desktop gives Alt+letter a text; its character is the plain letter, which
+        // the access letters of menus and dialogs are matched against.
+        UINT vk = UINT(msg->wParam);
+        if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+            bytes = char(vk >= 'A' && vk <= 'Z' ? vk - 'A' + 'a' : vk);
+    } else if (!k) {
         // A key message made by a program or a test: the plain character of the key.
         UINT vk = UINT(msg->wParam);
         bool shift = GetKeyState(VK_SHIFT) < 0;

@@ -2,6 +2,7 @@
 // geometry, visibility, enabling, focus, texts, invalidation and painting, the default window
 // procedure. A window handle is an index into the table (see winuser.h).
 #include "platform/qtplatform.h"
+#include "platform/xlib.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -167,6 +169,40 @@ bool InDisabledWindow(const QWidget* w)
     return r && (r->style & WS_DISABLED);
 }
 
+void NoteFocus(HWND h);
+
+// The X display when the desktop is X with no window manager to answer activation requests;
+// null otherwise (a window manager runs, or another platform such as offscreen).
+void* BareXDisplay()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* d = x11 ? x11->display() : nullptr;
+    return d && !X11WindowManagerRuns(d) ? d : nullptr;
+}
+
+// With no window manager, the X focus goes to an activated window directly, once the window
+// is mapped (an unmapped one cannot take it).
+void TakeXFocus(WindowRec& w)
+{
+    void* x = BareXDisplay();
+    if (!x || !w.frameWidget)
+        return;
+    const unsigned long xw = w.frameWidget->winId();
+    w.focusPending = !X11Viewable(x, xw);
+    if (!w.focusPending)
+        X11FocusWindow(x, xw);
+}
+
+// A window waiting for the X focus is mapped and shown now.
+void WindowExposed(const QWindow* window)
+{
+    for (HWND h : WindowOrder())
+        if (WindowRec* w = Find(h); w && w->focusPending && w->frameWidget && w->frameWidget->windowHandle() == window)
+            TakeXFocus(*w);
+}
+
 // Takes key presses from Qt for our own windows only (never for Qt's popups and menus, which
 // keep their native handling) and posts them as key messages to the focused window.
 class InputFilter : public QObject {
@@ -189,10 +225,24 @@ protected:
             break;
         default: break;
         }
+        if (e->type() == QEvent::ShortcutOverride && !redelivering && o->isWidgetType() &&
+            FromWidget(static_cast<QWidget*>(o))) {
+            // Our windows take every key through the queue, Alt+letter included, so the menu
+            // bar's access letters are the platform's (Qt's shortcut map takes turns between
+            // two titles that share a letter).
+            e->accept();
+            return true;
+        }
+        if (e->type() == QEvent::Expose && o->isWindowType()) {
+            WindowExposed(static_cast<QWindow*>(o));
+            return false;
+        }
         if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
             // A click or Qt's own focus move: the platform's focus follows.
-            if (HWND h = FromWidget(static_cast<QWidget*>(o)))
+            if (HWND h = FromWidget(static_cast<QWidget*>(o))) {
                 Table().focus = h;
+                NoteFocus(h);
+            }
             return false;
         }
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
@@ -210,6 +260,14 @@ protected:
         in.text = k->text();
         in.press = e->type() == QEvent::KeyPress;
         UINT vk = VirtualKeyFromQt(k->key());
+        // Alt pressed and released with nothing between enters the menu bar.
+        static bool altPending = false;
+        if (in.press)
+            altPending = vk == VK_MENU;
+        else if (vk == VK_MENU) {
+            in.altAlone = altPending;
+            altPending = false;
+        }
         SetKeyDown(vk, in.press);
         bool alt = (k->modifiers() & Qt::AltModifier) != 0;
         UINT message = in.press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
@@ -302,6 +360,65 @@ void RemoveFromTable(HWND h)
         t.focus = nullptr;
     if (t.active == h)
         t.active = nullptr;
+}
+
+HWND TopLevelOf(HWND hwnd)
+{
+    WindowRec* w = Find(hwnd);
+    while (w && !IsTopLevel(*w) && Find(w->parent))
+        w = Find(w->parent);
+    return w ? w->hwnd : nullptr;
+}
+
+bool Within(HWND top, HWND h) { return h && (h == top || IsChild(top, h)); }
+
+// A window that opens takes the keyboard, so the person can type at once. The window system
+// is asked to activate it (Qt's request goes to the window manager; where none runs, the X
+// input focus is set directly), and the focus goes where Windows puts it: a control of the
+// window keeps it; otherwise the one that had it last, a dialog's first tab stop, or the
+// window itself.
+void TakeActivation(WindowRec& w)
+{
+    HWND top = w.hwnd;
+    Table().active = top;
+    w.frameWidget->raise();
+    w.frameWidget->activateWindow();
+    TakeXFocus(w);
+    if (Within(top, Table().focus))
+        return;
+    HWND target = w.lastFocus;
+    if (!Within(top, target) || !IsWindowEnabled(target) || !IsWindowVisible(target))
+        target = w.isDialog ? GetNextDlgTabItem(top, nullptr, FALSE) : nullptr;
+    if (target && w.isDialog)
+        SendMessage(top, WM_NEXTDLGCTL, WPARAM(HandleValue(target)), TRUE);
+    else
+        SetFocus(target ? target : top);
+}
+
+bool CanTakeActivation(const WindowRec* w)
+{
+    return w && w->frameWidget && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->iconic;
+}
+
+// A window that had the keyboard goes away: as in Windows, its owner takes it back (the
+// modeless Konstants window closing gives the calculator its keys again), or, when the owner
+// cannot, the window opened last of those that can (the dialog under a printing's cancel box).
+void PassActivation(HWND owner)
+{
+    WindowRec* next = FindOrNull(owner);
+    const std::vector<HWND>& order = WindowOrder();
+    for (auto it = order.rbegin(); !CanTakeActivation(next) && it != order.rend(); ++it)
+        if (WindowRec* w = Find(*it); IsTopLevel(*w))
+            next = w;
+    if (CanTakeActivation(next))
+        TakeActivation(*next);
+}
+
+// Notes where the focus is in its top-level window, for when that window is active again.
+void NoteFocus(HWND h)
+{
+    if (WindowRec* top = Find(TopLevelOf(h)))
+        top->lastFocus = h;
 }
 
 } // namespace
@@ -658,6 +775,8 @@ BOOL DestroyWindow(HWND hwnd)
     if (w->destroying)
         return TRUE;
     w->destroying = true;
+    const bool hadKeyboard = w->frameWidget && (Table().active == hwnd || Within(hwnd, Table().focus));
+    const HWND owner = w->owner;
     // Windows it owns go first, then the window itself and its children, outermost first.
     if (IsTopLevel(*w))
         for (HWND h : AllWindows())
@@ -709,6 +828,8 @@ BOOL DestroyWindow(HWND hwnd)
     top->hide();
     top->setProperty(handleProperty, QVariant());
     top->deleteLater();
+    if (hadKeyboard)
+        PassActivation(owner);
     return TRUE;
 }
 
@@ -736,12 +857,24 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
+        case SC_KEYMENU: MenuBarKeys(hwnd, static_cast<unsigned char>(lParam)); break;
         default: break;
         }
         return 0;
+    case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && IsTopLevel(*w))
+        if (wParam == VK_F10)
+            SendMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        else if (message == WM_SYSKEYDOWN && wParam == VK_F4 && IsTopLevel(*w))
             PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (const KeyInput* k = RecallKey(dispatchInput); wParam == VK_MENU && k && k->altAlone)
+            SendMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    case WM_SYSCHAR:
+        SendMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam & 0xFF));
         return 0;
     case WM_ERASEBKGND: {
         HDC dc = reinterpret_cast<HDC>(wParam);
@@ -1058,6 +1191,12 @@ BOOL ShowWindow(HWND hwnd, int command)
     case SW_HIDE:
         w->style &= ~WS_VISIBLE;
         q->hide();
+        if (w->frameWidget && (Table().active == hwnd || Within(hwnd, Table().focus))) {
+            if (Within(hwnd, Table().focus))
+                Table().focus = nullptr;
+            Table().active = nullptr;
+            PassActivation(w->owner);
+        }
         break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
@@ -1081,10 +1220,6 @@ BOOL ShowWindow(HWND hwnd, int command)
             w->frameWidget->showNormal();
         w->iconic = false;
         q->show();
-        if (w->frameWidget && command == SW_RESTORE) {
-            w->frameWidget->raise();
-            w->frameWidget->activateWindow();
-        }
         break;
     default: // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVE
         w->style |= WS_VISIBLE;
@@ -1092,8 +1227,11 @@ BOOL ShowWindow(HWND hwnd, int command)
         break;
     }
     if (w->frameWidget && (w->style & WS_VISIBLE) && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
-        command != SW_SHOWMINNOACTIVE && command != SW_HIDE)
+        command != SW_SHOWMINNOACTIVE && command != SW_HIDE) {
         Table().active = hwnd;
+        if (!w->iconic)
+            TakeActivation(*w);
+    }
     if (bool(wasVisible) != bool(w->style & WS_VISIBLE)) {
         SendMessage(hwnd, WM_SHOWWINDOW, (w->style & WS_VISIBLE) ? TRUE : FALSE, 0);
         // A window that appears needs painting, with its children.
@@ -1169,6 +1307,7 @@ HWND SetFocus(HWND hwnd)
         SendMessage(old, WM_KILLFOCUS, WPARAM(hwnd), 0);
     t.focus = hwnd;
     if (w) {
+        NoteFocus(hwnd);
         w->widget->setFocus(Qt::OtherFocusReason);
         SendMessage(hwnd, WM_SETFOCUS, WPARAM(old), 0);
     }

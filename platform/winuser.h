@@ -122,6 +122,7 @@ inline constexpr UINT SC_MOVE = 0xF010;
 inline constexpr UINT SC_MINIMIZE = 0xF020;
 inline constexpr UINT SC_MAXIMIZE = 0xF030;
 inline constexpr UINT SC_CLOSE = 0xF060;
+inline constexpr UINT SC_KEYMENU = 0xF100; // the menu bar from the keyboard; lParam: the letter or 0
 inline constexpr UINT SC_RESTORE = 0xF120;
 inline constexpr UINT SC_TASKLIST = 0xF130;
 

@@ -11,8 +11,10 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-check" -G Ninja -DCMAKE_BUIL
   -DVELDRAM_GUI=OFF -DVELDRAM_SANITIZE=ON -DVELDRAM_FUZZERS=ON >/dev/null
 cmake --build "$top/build-check"
 
-# The end-to-end tests need a display; without one, start a private X server.
+# The end-to-end tests need a display; without one, start a private X server with a small
+# real window manager, as a desktop has (windows are activated through it).
 xvfb_pid=""
+wm_pid=""
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
@@ -21,8 +23,13 @@ if [ -z "${DISPLAY:-}" ]; then
   xvfb_pid=$!
   export DISPLAY=":$n"
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  # Openbox names itself on the root window before it manages windows; the client list comes
+  # once it does.
+  for _ in $(seq 50); do xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q WINDOW && break; sleep 0.1; done
 fi
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
+trap 'for p in $wm_pid $xvfb_pid; do kill "$p" 2>/dev/null || true; done' EXIT
 
 jobs=$(nproc)
 status=0

@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr DWORD kListStyle = LBS_NOTIFY | LBS_SORT | LBS_HASSTRINGS | WS_VSCROLL | WS_BORDER;
+// The list and both buttons are tab stops, so that Tab walks the window from the keyboard.
+constexpr DWORD kListStyle = LBS_NOTIFY | LBS_SORT | LBS_HASSTRINGS | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+constexpr DWORD kButtonStyle = BS_PUSHBUTTON | WS_TABSTOP;
 constexpr DWORD kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
 
 DialogTemplate KonstantsTemplate() {
@@ -24,8 +26,8 @@ DialogTemplate KonstantsTemplate() {
             {.id = 102, .className = "BorShade", .style = BSS_GROUP, .x = 5, .y = 29, .cx = 138, .cy = 65},
             {.id = EXTRAS_LIST_ID, .className = "LISTBOX", .style = kListStyle, .x = 9, .y = 33, .cx = 130, .cy = 59},
             {.id = 103, .className = "BorShade", .style = BSS_HDIP, .x = 0, .y = 100, .cx = 147, .cy = 2},
-            {.id = EXTRAS_CLOSE_ID, .className = "BorBtn", .text = "Close", .style = BS_PUSHBUTTON, .x = 23, .y = 107, .cx = 37, .cy = 22},
-            {.id = EXTRAS_HELP_ID, .className = "BorBtn", .style = BS_PUSHBUTTON, .x = 91, .y = 107, .cx = 36, .cy = 25},
+            {.id = EXTRAS_CLOSE_ID, .className = "BorBtn", .text = "Close", .style = kButtonStyle, .x = 23, .y = 107, .cx = 37, .cy = 22},
+            {.id = EXTRAS_HELP_ID, .className = "BorBtn", .style = kButtonStyle, .x = 91, .y = 107, .cx = 36, .cy = 25},
         },
     };
 }
@@ -45,8 +47,8 @@ DialogTemplate ConversionsTemplate() {
             {.id = 102, .className = "BorShade", .style = BSS_GROUP, .x = 6, .y = 17, .cx = 142, .cy = 87},
             {.id = EXTRAS_LIST_ID, .className = "LISTBOX", .style = kListStyle, .x = 9, .y = 20, .cx = 136, .cy = 82},
             {.id = 103, .className = "BorShade", .style = BSS_HDIP, .x = 0, .y = 112, .cx = 153, .cy = 2},
-            {.id = EXTRAS_CLOSE_ID, .className = "BorBtn", .text = "Close", .style = BS_PUSHBUTTON, .x = 21, .y = 120, .cx = 36, .cy = 23},
-            {.id = EXTRAS_HELP_ID, .className = "BorBtn", .style = BS_PUSHBUTTON, .x = 95, .y = 120, .cx = 37, .cy = 25},
+            {.id = EXTRAS_CLOSE_ID, .className = "BorBtn", .text = "Close", .style = kButtonStyle, .x = 21, .y = 120, .cx = 36, .cy = 23},
+            {.id = EXTRAS_HELP_ID, .className = "BorBtn", .style = kButtonStyle, .x = 95, .y = 120, .cx = 37, .cy = 25},
         },
     };
 }

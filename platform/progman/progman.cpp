@@ -8,6 +8,7 @@
 #include "platform/progman/progman_desktop.h"
 #include "platform/progman/progman_groups.h"
 #include "platform/windows.h"
+#include "platform/winmain.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -411,6 +412,15 @@ LRESULT ProgmanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 } // namespace
+
+const ProgramAbout& AboutProgram()
+{
+    static const ProgramAbout about{
+        "progman", "[--help | --version]", "Program Manager for Veldram: its groups, and the DDE server PROGMAN.",
+        "  C:\\WINDOWS\\progman.ini  [Settings] Window, [Groups] and their files\n"
+        "  C:\\WINDOWS\\*.GRP        one file for each group\n"};
+    return about;
+}
 
 int WinMain(HINSTANCE instance, HINSTANCE, const char*, int showCommand)
 {

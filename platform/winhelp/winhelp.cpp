@@ -18,6 +18,7 @@
 // (exec.h), comes to the front at their topic, and closes when every process that asked for it
 // has said HELP_QUIT. A viewer started while another already shows the file hands its request
 // over and ends.
+#include "platform/command_line.h"
 #include "platform/exec.h"
 #include "platform/qtplatform.h"
 #include "platform/windows.h"
@@ -72,6 +73,10 @@ void PlaceBeside(QWidget& window, const QRect& caller)
 
 int main(int argc, char** argv)
 {
+    static const ProgramAbout about{"winhelp", "[-context N | -index] FILE", "Windows Help for Veldram: shows a help file.",
+                                    "  FILE  a help file (a host path), such as VELDRAM.HLP in the installation\n"};
+    if (int status = CheckCommandLine(argc, argv, about); status >= 0)
+        return status;
     QApplication app(argc, argv);
     bool index = true;
     long context = 0, opener = 0;

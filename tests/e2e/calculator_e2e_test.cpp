@@ -9,8 +9,8 @@ namespace {
 
 class Calculator : public CalculatorSession {
 protected:
-    // Edit › Copy: a click on the menu bar's first title, then the item's letter. (Alt+E is
-    // shared by Edit and Extras, so the mouse opens the popup.)
+    // Edit › Copy with the mouse: a click on the menu bar's first title, then the item's
+    // letter (the keyboard's way is the keyboard suite's).
     void CopyByMenu()
     {
         Xdo("mousemove --window " + window + " 22 9 click 1");
@@ -152,25 +152,22 @@ TEST_F(Calculator, AlteredReadmeEndsWithTheIntegrityMessage)
         << "nothing written";
 }
 
-// Help › Keyboard starts the help viewer: a new window of another process.
+// Help › Keyboard starts the help viewer: a new window of another process on our prefix (other
+// tests' windows may be on the display too).
 TEST_F(Calculator, HelpOpensTheViewer)
 {
     ASSERT_TRUE(StartCalculator());
     Keys("alt+h k");
-    std::string viewerPid;
-    for (int attempt = 0; attempt < 50 && viewerPid.empty(); ++attempt) {
-        for (const std::string& w : Lines(Output("xdotool search --onlyvisible --name . 2>/dev/null"))) {
-            const std::string owner = Output("xdotool getwindowpid " + w + " 2>/dev/null");
-            if (!owner.empty() && owner != std::to_string(pid)) {
-                viewerPid = owner;
-                EXPECT_NE(Output("xdotool getwindowname " + w), "");
-                break;
-            }
-        }
-        if (viewerPid.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    ASSERT_FALSE(viewerPid.empty()) << "no help viewer window appeared";
+    const std::string viewer = AwaitWindow([&] {
+        for (const std::string& w : e2e::VisibleWindows("^Veldram Help"))
+            if (ShownFromPrefix(w, prefix.string()))
+                return w;
+        return std::string();
+    });
+    ASSERT_FALSE(viewer.empty()) << "no help viewer window appeared";
+    EXPECT_EQ(Output("xdotool getwindowname " + viewer), "Veldram Help - The keypad and the keyboard");
+    const std::string viewerPid = Output("xdotool getwindowpid " + viewer);
+    EXPECT_NE(viewerPid, std::to_string(pid));
     kill(std::stoi(viewerPid), SIGTERM);
 }
 
@@ -185,7 +182,10 @@ TEST_F(Calculator, HelpAskedThreeTimesShowsOneViewer)
     }
     std::vector<std::string> viewers;
     for (int attempt = 0; attempt < 25; ++attempt) {
-        viewers = Lines(Output("xdotool search --onlyvisible --name '^Veldram Help' 2>/dev/null"));
+        viewers.clear();
+        for (const std::string& w : e2e::VisibleWindows("^Veldram Help"))
+            if (ShownFromPrefix(w, prefix.string()))
+                viewers.push_back(w); // other tests' viewers may be on the display too
         if (!viewers.empty() && Output("xdotool getwindowname " + viewers[0]).find("Functions") != std::string::npos)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -3,6 +3,8 @@
 // clicks, xclip for the clipboard, ImageMagick's import for screenshots.
 #pragma once
 
+#include "x_display.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,49 +24,6 @@ extern char** environ;
 namespace e2e {
 
 namespace fs = std::filesystem;
-
-// Runs a shell command; its standard output without the last line break.
-inline std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, got);
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
-}
-
-inline std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-inline std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
-}
 
 // A screenshot as RGB pixels.
 struct Image {
@@ -172,27 +131,28 @@ protected:
     }
 
     // The window of our process with this title, waiting up to 20 s; empty when none came.
-    std::string FindWindow(const std::string& title)
-    {
-        return Output("timeout 20 xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) + " --name " +
-                      Quote("^" + title + "$") + " 2>/dev/null | head -n1");
-    }
+    std::string FindWindow(const std::string& title) { return AwaitWindow(pid, title); }
 
     // The visible windows of our process: top-level windows, dialogs and drop-down popups.
-    std::vector<std::string> VisibleWindows()
-    {
-        return Lines(Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '' 2>/dev/null"));
-    }
+    std::vector<std::string> VisibleWindows() { return e2e::VisibleWindows("", pid); }
 
     // Waits up to 10 s until our process shows this many windows; false when it did not.
     bool AwaitWindowCount(size_t count)
     {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (VisibleWindows().size() == count)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return !AwaitWindow([&] { return VisibleWindows().size() == count ? std::string("yes") : std::string(); },
+                            std::chrono::seconds(10))
+                    .empty();
+    }
+
+    // A window of ours that opened from the keyboard: found by its title once it has taken the
+    // input focus by itself (nobody focuses it for the test); empty when it did not.
+    std::string FocusedDialog(const std::string& title)
+    {
+        const std::string dialog = FindWindow(title);
+        if (dialog.empty() || !AwaitFocus(dialog))
+            return {};
+        Settle();
+        return dialog;
     }
 
     bool StartCalculator()
@@ -233,8 +193,7 @@ protected:
     }
 
     // Opens the popup of the menu bar's title at this index (0 = Edit): a click on the first
-    // title, then Right to the wanted one. Alt+E is shared by Edit and Extras, so the mouse
-    // opens the popup.
+    // title, then Right to the wanted one.
     void OpenMenu(int index)
     {
         Xdo("mousemove --window " + window + " 22 9 click 1");

@@ -8,6 +8,7 @@
 #include "calculator_session.h"
 #include "tests/desktop_exec.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -15,12 +16,6 @@
 
 namespace e2e {
 namespace {
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string IniValue(const fs::path& path, const std::string& section, const std::string& key)
 {
@@ -55,7 +50,7 @@ std::vector<pid_t> ProcessesWith(const std::vector<std::string>& words)
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::string cmdline = ReadFile(entry.path() / "cmdline");
+        std::string cmdline = ReadAll(entry.path() / "cmdline");
         bool all = !cmdline.empty();
         for (const std::string& w : words)
             all = all && cmdline.find(w) != std::string::npos;
@@ -229,7 +224,7 @@ protected:
         for (int i = 0; i < boxes; ++i) {
             const std::string box = AwaitWindows(uninstall, "Uninstall", 1);
             EXPECT_FALSE(box.empty()) << "box " << i + 1;
-            Dismiss(uninstall, "Uninstall", box, "Return", 1);
+            Dismiss(uninstall, box, "Return");
         }
         return WaitExit(uninstall, std::chrono::seconds(30));
     }
@@ -247,51 +242,38 @@ protected:
     // Visible windows of a process with this title.
     std::vector<std::string> Windows(pid_t process, const std::string& title)
     {
-        const std::string out = Output("xdotool search --all --onlyvisible --pid " + std::to_string(process) + " --name " +
-                                       Quote("^" + title + "$") + " 2>/dev/null");
-        std::vector<std::string> ids;
-        std::size_t start = 0;
-        while (start < out.size()) {
-            std::size_t end = out.find('\n', start);
-            if (end == std::string::npos)
-                end = out.size();
-            if (end > start)
-                ids.push_back(out.substr(start, end - start));
-            start = end + 1;
-        }
-        return ids;
+        return VisibleWindows("^" + title + "$", process);
     }
 
     // Waits until the process shows `count` windows with the title; the newest one.
     std::string AwaitWindows(pid_t process, const std::string& title, std::size_t count)
     {
-        for (int i = 0; i < 200; ++i) {
+        return AwaitWindow([&] {
             std::vector<std::string> ids = Windows(process, title);
-            if (ids.size() >= count)
-                return ids.back();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return {};
+            return ids.size() >= count ? ids.back() : std::string();
+        });
     }
 
-    // Presses the keys in the window until it goes away (a window just mapped may not take
-    // input yet).
-    void Dismiss(pid_t process, const std::string& title, const std::string& window, const std::string& keys,
-                 std::size_t countBefore)
+    // Presses the keys in the window, once it has the focus, and waits for that window to go.
+    // A key pressed again too early would reach the next window, which takes the focus as it
+    // opens, so a second try comes only after a long wait.
+    void Dismiss(pid_t process, const std::string& window, const std::string& keys)
     {
-        for (int attempt = 0; attempt < 10; ++attempt) {
+        auto gone = [&] {
+            const std::vector<std::string> shown = VisibleWindows("", process);
+            return std::find(shown.begin(), shown.end(), window) == shown.end() ? std::string("gone") : std::string();
+        };
+        for (int attempt = 0; attempt < 2; ++attempt) {
             Keys(window, keys);
-            for (int i = 0; i < 10; ++i) {
-                if (Windows(process, title).size() < countBefore)
-                    return;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
+            if (!AwaitWindow(gone, std::chrono::seconds(15)).empty())
+                return;
         }
     }
 
     void Keys(const std::string& window, const std::string& keys)
     {
         Output("xdotool windowfocus --sync " + window + " 2>/dev/null");
+        AwaitFocus(window);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Output("xdotool key --delay 100 " + keys + " 2>/dev/null");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -329,7 +311,7 @@ protected:
             Keys(destination, "ctrl+a BackSpace");
             Type(dosDir);
         }
-        Dismiss(setup, "Veldram 1.3 Setup", destination, "Return", 1);
+        Dismiss(setup, destination, "Return");
         if (!disk2.empty()) {
             // The progress dialog and the disk prompt carry the same caption.
             const std::string prompt = AwaitWindows(setup, "Veldram 1.3 Setup", 2);
@@ -337,11 +319,11 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             Keys(prompt, "ctrl+a BackSpace");
             Type(disk2);
-            Dismiss(setup, "Veldram 1.3 Setup", prompt, "Return", 2);
+            Dismiss(setup, prompt, "Return");
         }
         const std::string done = AwaitWindows(setup, "Setup Application", 1);
         EXPECT_FALSE(done.empty()) << "the completion message";
-        Dismiss(setup, "Setup Application", done, "Return", 1);
+        Dismiss(setup, done, "Return");
         return WaitExit(setup, std::chrono::seconds(30));
     }
 
@@ -420,7 +402,7 @@ protected:
         })) << "the help viewer's window is shown";
 
         click(1, 2);
-        EXPECT_TRUE(Eventually([&] { return ReadFile(root / "opened.txt") == ReadFile(installDir / "README.TXT"); }))
+        EXPECT_TRUE(Eventually([&] { return ReadAll(root / "opened.txt") == ReadAll(installDir / "README.TXT"); }))
             << "the Read Me item opens README.TXT in the text viewer";
 
         // The first item is the installed calculator itself; the help viewer may cover the list.
@@ -474,6 +456,56 @@ TEST_P(MovedDiskSession, OneAnswerFindsEveryFileOfTheDisk)
 INSTANTIATE_TEST_SUITE_P(Answers, MovedDiskSession,
                          testing::Values(MovedDiskAnswer{"DosPath", false}, MovedDiskAnswer{"HostPath", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every dialog of the installer with the keyboard alone, each taking the focus as it opens:
+// Escape in the destination dialog asks whether to exit and N answers No; a typed destination;
+// the disk prompt with the typed place of disk 2; a copy error answered Ignore with Alt+I; the
+// completion message.
+TEST_F(InstallSession, WithTheKeyboardAlone)
+{
+    fs::create_directories(root / "away");
+    fs::rename(root / "DISK2", root / "away" / "DISK2");
+    std::string disk2 = "Z:" + (root / "away" / "DISK2").string();
+    for (char& c : disk2)
+        if (c == '/')
+            c = '\\';
+    // A directory where the conversions file should go: copying it fails.
+    fs::create_directories(prefix / "drive_c" / "KEYS" / "VELDRAM.CNV");
+
+    const pid_t setup = Spawn("./install", root / "DISK1");
+    ASSERT_GT(setup, 0);
+    auto focused = [&](const std::string& title, std::size_t count) {
+        const std::string w = AwaitWindows(setup, title, count);
+        return !w.empty() && AwaitFocus(w) ? w : std::string();
+    };
+    auto press = [&](const std::string& keys) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Output("xdotool key --delay 100 " + keys + " 2>/dev/null");
+    };
+    const std::string destination = focused("Veldram 1.3 Setup", 1);
+    ASSERT_FALSE(destination.empty()) << "the destination dialog took the focus";
+    press("Escape");
+    ASSERT_FALSE(focused("Install Error", 1).empty()) << "the exit confirmation";
+    press("n");
+    ASSERT_TRUE(AwaitFocus(destination)) << "No: the destination dialog again";
+    press("ctrl+a");
+    Type("C:\\KEYS");
+    press("Return");
+    const std::string prompt = focused("Veldram 1.3 Setup", 2);
+    ASSERT_FALSE(prompt.empty()) << "the disk prompt took the focus";
+    press("ctrl+a");
+    Type(disk2);
+    press("Return");
+    ASSERT_FALSE(focused("File Copy Error", 1).empty());
+    press("alt+i");
+    const std::string done = focused("Setup Application", 1);
+    ASSERT_FALSE(done.empty()) << "the completion message";
+    press("Return");
+    EXPECT_EQ(WaitExit(setup, std::chrono::seconds(30)), 1);
+    EXPECT_EQ(IniValue(windows / "WIN.INI", "VELDRAM", "Dir"), "") << "an installation that lacks a file is not made the one the calculator finds";
+    for (const char* file : {"VELDRAM.EXE", "README.TXT", "REGISTER.HLP", "VELDRAM.HLP"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / "drive_c" / "KEYS" / file)) << file;
+}
 
 TEST_F(InstallSession, ProgramManagerAlreadyRunningReceivesTheGroups)
 {
@@ -536,7 +568,7 @@ TEST_F(InstallSession, TheMenuEntriesRunWhatTheItemsRun)
     ASSERT_FALSE(readMe.empty());
     EXPECT_NE(readMe[0].find("xdg-open"), std::string::npos) << "the desktop's default application";
     ASSERT_GT(SpawnExec(readMe), 0);
-    EXPECT_TRUE(Eventually([&] { return ReadFile(root / "opened.txt") == ReadFile(installDir / "README.TXT"); }))
+    EXPECT_TRUE(Eventually([&] { return ReadAll(root / "opened.txt") == ReadAll(installDir / "README.TXT"); }))
         << "the text viewer got README.TXT";
 
     const std::vector<std::string> remove = ExecOf("Remove Veldram");
@@ -580,7 +612,7 @@ TEST_F(InstallSession, RemoveVeldramLeavesThePrefixAsItWas)
     EXPECT_EQ(AnswerUninstall(uninstall, 2), 1);
 
     EXPECT_EQ(Listing(), before);
-    EXPECT_EQ(ReadFile(windows / "WIN.INI"), winIni);
+    EXPECT_EQ(ReadAll(windows / "WIN.INI"), winIni);
     EXPECT_TRUE(MenuEntries().empty()) << "the group deleted over DDE leaves no entry";
     EXPECT_TRUE(fs::is_empty(root / "xdg" / "data" / "desktop-directories"));
     EXPECT_TRUE(fs::is_empty(root / "xdg" / "config" / "menus" / "applications-merged"));
@@ -593,7 +625,7 @@ TEST_F(InstallSession, UninstallFromTheDiskKeepsThePersonsFile)
     std::ofstream(installDir / "MY NOTES.TXT") << "mine";
     const pid_t uninstall = Spawn("./install", root / "DISK1", "--uninstall");
     EXPECT_EQ(AnswerUninstall(uninstall, 2), 0) << "it says what it could not remove";
-    EXPECT_EQ(ReadFile(installDir / "MY NOTES.TXT"), "mine");
+    EXPECT_EQ(ReadAll(installDir / "MY NOTES.TXT"), "mine");
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(installDir))
         left.insert(entry.path().filename());

@@ -296,6 +296,31 @@ TEST_P(BothDialogs, EscapeDoesNotCloseIt) {
     EXPECT_EQ(App().*GetParam().handle, dialog);
 }
 
+// The modeless window from the keyboard alone: it opens with its list focused, Tab and
+// Shift+Tab walk list, Close and Help, and Return or Space presses the focused Close.
+TEST_P(BothDialogs, KeysWalkTheWindowAndPressClose) {
+    struct Key {
+        UINT vk;
+        bool shift;
+    };
+    const std::vector<Key> byReturn = {{VK_TAB, false}, {VK_RETURN, false}};
+    const std::vector<Key> bySpace = {{VK_TAB, false}, {VK_TAB, false}, {VK_TAB, true}, {VK_SPACE, false}};
+    for (const std::vector<Key>& keys : {byReturn, bySpace}) {
+        const HWND dialog = Open();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(GetFocus(), List(dialog));
+        for (size_t i = 0; i + 1 < keys.size(); ++i) {
+            TestKey(nullptr, keys[i].vk, keys[i].shift);
+            TestRunQueue();
+        }
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, EXTRAS_CLOSE_ID));
+        TestKey(nullptr, keys.back().vk);
+        TestRunQueue();
+        EXPECT_FALSE(IsWindow(dialog));
+        EXPECT_EQ(App().*GetParam().handle, nullptr);
+    }
+}
+
 TEST_P(BothDialogs, HelpOpensItsContextAndStaysOpen) {
     const HWND dialog = Open();
     ASSERT_NE(dialog, nullptr);

@@ -6,6 +6,7 @@
 #include "platform/dde.h"
 #include "platform/dos.h"
 #include "platform/windows.h"
+#include "platform/winmain.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -41,6 +42,12 @@ void Report(const char* what)
 }
 
 } // namespace
+
+const ProgramAbout& AboutProgram()
+{
+    static const ProgramAbout about{"install_dde_flood", "", "Floods Program Manager with DDE connections and data.", ""};
+    return about;
+}
 
 int WinMain(HINSTANCE instance, HINSTANCE, const char*, int)
 {

@@ -2,6 +2,7 @@
 // line to the desktop clipboard the way the calculator's Copy does, then keeps its window and
 // loop running (serving the clipboard) until it is closed or half a minute has passed.
 #include "platform/windows.h"
+#include "platform/winmain.h"
 
 #include <cstring>
 #include <unistd.h>
@@ -18,6 +19,12 @@ LRESULT ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 } // namespace
+
+const ProgramAbout& AboutProgram()
+{
+    static const ProgramAbout about{"platform_clipboard_probe", "TEXT", "Copies TEXT to the clipboard.", ""};
+    return about;
+}
 
 int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int show)
 {

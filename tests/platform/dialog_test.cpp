@@ -460,6 +460,20 @@ TEST_F(Dialog, AltLetterPressesTheControlWithThatAccessLetter)
     EXPECT_TRUE(checked);
 }
 
+TEST_F(Dialog, AltLetterReachesABlankStandardButtonByItsFace)
+{
+    Run([&](HWND dlg) {
+        SetFocus(GetDlgItem(dlg, ID_STEPS));
+        TestKey(nullptr, 'H', false, false, true); // Alt+H on the face "&Help"
+        PostMessage(dlg, WM_USER, 0, 0);
+        PostMessage(dlg, WM_COMMAND, IDOK, 0);
+    });
+    bool help = false;
+    for (const Notice& n : notices)
+        help = help || n.id == IDHELP;
+    EXPECT_TRUE(help);
+}
+
 TEST_F(Dialog, ModelessDialogRunsFromTheCallersLoop)
 {
     HWND dlg = CreateDialog(nullptr, "TESTDLG", owner, TestDlg);

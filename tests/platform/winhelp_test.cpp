@@ -2,8 +2,11 @@
 // window (captioned with the file's title) is found with xdotool, as a person would see it.
 #include "platform/dos.h"
 #include "platform/exec.h"
+#include "tests/e2e/x_display.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <csignal>
 #include <cstdio>
@@ -14,19 +17,7 @@
 
 namespace {
 
-std::string Capture(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[256];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        ::pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
-}
+using e2e::Output;
 
 class WinHelpTest : public ::testing::Test {
 protected:
@@ -52,17 +43,23 @@ protected:
     void TearDown() override
     {
         for (const std::string& window : windows_) {
-            std::string pid = Capture("xdotool getwindowpid " + window);
+            std::string pid = Output("xdotool getwindowpid " + window);
             if (!pid.empty())
                 ::kill(std::stoi(pid), SIGTERM);
         }
         if (!prefix_.empty())
             std::system(("rm -rf '" + prefix_ + "'").c_str());
     }
-    // The id of a window whose caption matches, waiting for it up to ten seconds.
+    // The id of a window of a viewer on this test's prefix whose caption matches, waiting for it
+    // up to twenty seconds.
     std::string FindWindow(const std::string& name)
     {
-        std::string id = Capture("timeout 10 xdotool search --sync --name '" + name + "' 2>/dev/null | head -1");
+        std::string id = e2e::AwaitWindow([&] {
+            for (const std::string& w : e2e::VisibleWindows(name))
+                if (e2e::ShownFromPrefix(w, prefix_))
+                    return w;
+            return std::string();
+        });
         if (!id.empty())
             windows_.push_back(id);
         return id;
@@ -76,7 +73,7 @@ TEST_F(WinHelpTest, OpensAtAContextWithTheFilesTitleAsCaption)
     ASSERT_TRUE(WinHelp(0, "C:\\TINY.HLP", HELP_CONTEXT, 5));
     std::string window = FindWindow("^Tiny Test Help");
     ASSERT_FALSE(window.empty());
-    EXPECT_EQ(Capture("xdotool getwindowname " + window), "Tiny Test Help - Keys");
+    EXPECT_EQ(Output("xdotool getwindowname " + window), "Tiny Test Help - Keys");
 }
 
 TEST_F(WinHelpTest, AMissingFileIsSaidInTheWindow)
@@ -93,14 +90,15 @@ TEST_F(WinHelpTest, OneViewerPerFileBesideTheCallerUntilQuit)
     ASSERT_TRUE(WinHelpFile("C:\\TINY.HLP", HELP_INDEX, 0, &caller));
     std::string window = FindWindow("^Tiny Test Help - Contents$");
     ASSERT_FALSE(window.empty());
-    const std::string geometry = Capture("xdotool getwindowgeometry --shell " + window + " | grep '^X='");
+    const std::string geometry = Output("xdotool getwindowgeometry --shell " + window + " | grep '^X='");
     ASSERT_EQ(geometry.rfind("X=", 0), 0u) << geometry;
     EXPECT_GE(std::stoi(geometry.substr(2)), caller.right) << "the viewer covers the asking window";
-    const std::string pid = Capture("xdotool getwindowpid " + window);
+    const std::string pid = Output("xdotool getwindowpid " + window);
 
     ASSERT_TRUE(WinHelpFile("C:\\TINY.HLP", HELP_CONTEXT, 5, &caller));
-    EXPECT_EQ(Capture("xdotool getwindowname " + window), "Tiny Test Help - Keys") << "the same window, at the new topic";
-    EXPECT_EQ(Capture("xdotool search --onlyvisible --name '^Tiny Test Help' | wc -l"), "1");
+    EXPECT_EQ(Output("xdotool getwindowname " + window), "Tiny Test Help - Keys") << "the same window, at the new topic";
+    const std::vector<std::string> shown = e2e::VisibleWindows("^Tiny Test Help");
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [&](const std::string& w) { return e2e::ShownFromPrefix(w, prefix_); }), 1);
 
     ASSERT_TRUE(WinHelpFile("C:\\TINY.HLP", HELP_QUIT, 0, nullptr));
     bool ended = false;

@@ -305,6 +305,19 @@ TEST_F(MainWindow, AboutDialogWithRegister)
     EXPECT_TRUE(IsWindowEnabled(Main()));
 }
 
+TEST_F(MainWindow, EscapeEndsTheAboutBox)
+{
+    TestOnDialog("AboutBox", [](HWND dialog) {
+        TestKey(nullptr, VK_ESCAPE);
+        // Reached only when Escape left the box open: Register opens help, OK ends it.
+        PostMessage(dialog, WM_COMMAND, 212, 0);
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Choose(412);
+    EXPECT_EQ(HelpLog(), "") << "the box ended on Escape, before Register";
+    EXPECT_TRUE(IsWindowEnabled(Main()));
+}
+
 TEST_F(MainWindow, AboutProcedure)
 {
     EXPECT_TRUE(About(nullptr, WM_INITDIALOG, 0, 0));

@@ -1,0 +1,20 @@
+// The few things the platform asks of the X server itself: the only module that sees Xlib,
+// whose macros clash with Qt's names and ours. The window module sets the X input focus
+// directly on a desktop where no window manager answers activation requests (a bare X
+// server); the command-line check asks whether the display opens at all before Qt starts.
+#pragma once
+
+namespace plat {
+
+// Whether a connection to the named X display opens (and closes it again).
+bool X11DisplayOpens(const char* name);
+
+// Whether a window manager runs on the display (it holds the root window's redirection).
+bool X11WindowManagerRuns(void* display);
+// Whether the X window is mapped and viewable, so that it can take the input focus.
+bool X11Viewable(void* display, unsigned long window);
+// Gives the X window the input focus at once (with the current time, which no focus change
+// of the server's own, such as a reverted focus when a window goes away, can outdate).
+void X11FocusWindow(void* display, unsigned long window);
+
+} // namespace plat

@@ -1,0 +1,74 @@
+// The programs' start before any window: --help and --version answer without a display, and
+// with no display to open each program says so in one line and ends with status 1 (not the
+// abort of a window system that cannot connect).
+#include "x_display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace e2e {
+namespace {
+
+struct Outcome {
+    std::string output; // standard output and standard error together
+    int status = -1;
+};
+
+// Runs the program with the given environment changes and arguments.
+Outcome Start(const std::string& program, const std::string& environment, const std::string& arguments)
+{
+    const std::string out = Output("env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY " + environment + " " + Quote(program) + " " +
+                                   arguments + " 2>&1; echo \"<$?>\"");
+    const size_t mark = out.rfind('<');
+    Outcome r;
+    r.output = out.substr(0, mark);
+    r.status = std::stoi(out.substr(mark + 1));
+    return r;
+}
+
+const char* const kPrograms[][2] = {
+    {"veldram", VELDRAM_EXE}, {"install", INSTALL_EXE}, {"progman", PROGMAN_EXE}, {"winhelp", WINHELP_EXE}};
+
+TEST(CommandLine, WithoutADisplayEachProgramSaysSoInOneLine)
+{
+    struct Case {
+        const char* name;
+        const char* environment;
+        const char* says; // part of the one line
+    } const cases[] = {
+        {"DISPLAY unset", "-u DISPLAY", "DISPLAY is not set"},
+        {"a display that does not open", "DISPLAY=:1999", "the X display :1999 does not open"},
+    };
+    for (const auto& [name, program] : kPrograms) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.name);
+            const Outcome r = Start(program, c.environment, "");
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(Lines(r.output).size(), 1u) << r.output;
+            EXPECT_EQ(r.output.rfind(std::string(name) + ": needs a graphical display", 0), 0u) << r.output;
+            EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+            EXPECT_NE(r.output.find("DISPLAY=:0 " + std::string(name)), std::string::npos) << "how to give it one";
+        }
+    }
+}
+
+TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
+{
+    for (const auto& [name, program] : kPrograms) {
+        SCOPED_TRACE(name);
+        const Outcome version = Start(program, "-u DISPLAY", "--version");
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.output, std::string(VELDRAM_VERSION) + "\n");
+        const Outcome help = Start(program, "-u DISPLAY VELDRAM_PREFIX=/tmp/some-prefix", "--help");
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.output.rfind("Usage: " + std::string(name) + " ", 0), 0u) << help.output;
+        EXPECT_NE(help.output.find("VELDRAM_PREFIX"), std::string::npos) << "the prefix variable";
+        EXPECT_NE(help.output.find("now /tmp/some-prefix"), std::string::npos) << "the prefix in use";
+        EXPECT_NE(help.output.find("Files"), std::string::npos) << "the files it uses";
+    }
+    EXPECT_NE(Start(VELDRAM_EXE, "-u DISPLAY", "--help").output.find("VELDRAM.MAC"), std::string::npos);
+}
+
+} // namespace
+} // namespace e2e
