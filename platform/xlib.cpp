@@ -12,10 +12,10 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 bool X11DisplayOpens(const char* name)
 {
-    Display* d = XOpenDisplay(name);
-    if (d)
-        XCloseDisplay(d);
-    return d != nullptr;
+    static Display* kept = nullptr;
+    if (!kept)
+        kept = XOpenDisplay(name);
+    return kept != nullptr;
 }
 
 bool X11WindowManagerRuns(void* display)

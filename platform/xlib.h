@@ -6,7 +6,9 @@
 
 namespace plat {
 
-// Whether a connection to the named X display opens (and closes it again).
+// Whether a connection to the named X display opens. The connection is kept for the run: an
+// X server with no other client resets when its last one closes, and would refuse Qt's
+// connection made a moment later.
 bool X11DisplayOpens(const char* name);
 
 // Whether a window manager runs on the display (it holds the root window's redirection).

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 namespace e2e {
 namespace {
@@ -194,23 +195,44 @@ class PrivateDisplay {
 public:
     explicit PrivateDisplay(bool windowManager)
     {
-        // The server picks a free display number itself and writes it to the pipe, so tests
-        // of other checkouts starting displays at the same time cannot take the same one.
-        int numbers[2];
-        if (pipe(numbers) != 0)
+        // A number no server holds: no lock file, no socket, no abstract socket (a server
+        // of another file-system view shows only that). The server says on the pipe once it is
+        // ready; one that cannot take the number ends, and the next number is tried.
+        // A number is not taken again soon after its server ended: a new server on it was
+        // at times not the one the programs reached.
+        static int next = 150 + int(getpid() % 50);
+        const std::string sockets = ReadAll("/proc/net/unix");
+        for (int n = next; n < next + 100 && name.empty(); ++n) {
+            const std::string number = std::to_string(n);
+            struct stat st;
+            if (stat(("/tmp/.X" + number + "-lock").c_str(), &st) == 0 ||
+                stat(("/tmp/.X11-unix/X" + number).c_str(), &st) == 0 ||
+                sockets.find("@/tmp/.X11-unix/X" + number + "\n") != std::string::npos)
+                continue;
+            int ready[2];
+            if (pipe(ready) != 0)
+                return;
+            server = Spawn({"Xvfb", ":" + number, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
+                            "-nolisten", "tcp"},
+                           ready[1]);
+            close(ready[1]);
+            std::string said;
+            char c;
+            pollfd p{ready[0], POLLIN, 0};
+            while (poll(&p, 1, 20000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+                said += c;
+            close(ready[0]);
+            if (said == number) {
+                name = ":" + number;
+                next = n + 1;
+            } else if (server > 0) {
+                kill(server, SIGTERM);
+                waitpid(server, nullptr, 0);
+                server = -1;
+            }
+        }
+        if (name.empty())
             return;
-        server = Spawn({"Xvfb", "-displayfd", std::to_string(numbers[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                       numbers[1]);
-        close(numbers[1]);
-        std::string number;
-        char c;
-        pollfd ready{numbers[0], POLLIN, 0};
-        while (poll(&ready, 1, 20000) == 1 && read(numbers[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(numbers[0]);
-        if (number.empty())
-            return;
-        name = ":" + number;
         if (windowManager) {
             manager = Spawn({"openbox", "--sm-disable"}, -1);
             // Openbox names itself on the root window before it manages windows; the client
