@@ -1,4 +1,4 @@
-// Reading a desktop entry as the desktop does (freedesktop Desktop Entry specification): a
+// Reading a desktop entry as the desktop does (the freedesktop Desktop Entry rules): a
 // key's string value unescaped, and an Exec value split into its arguments by the quoting
 // rules, field codes dropped and "%%" made "%". Shared by the suites that check our entries.
 #pragma once
