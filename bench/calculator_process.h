@@ -4,6 +4,8 @@
 // and what the process holds and has used.
 #pragma once
 
+#include "tests/e2e/x_display.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -25,19 +27,7 @@ namespace fs = std::filesystem;
 
 inline constexpr const char* CAPTION = "Veldram 1.3";
 
-// Runs a shell command; its standard output.
-inline std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, got);
-        pclose(pipe);
-    }
-    return out;
-}
+using e2e::Output;
 
 // A prefix laid out as the README's run command lays it out; "" when that failed.
 inline fs::path LayOutPrefix(const std::string& name)
