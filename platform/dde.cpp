@@ -245,7 +245,10 @@ void FreePending(Connection* c)
     c->pending.clear();
 }
 
-void Drop(Connection* c)
+// Ends the connection and its conversations. A peer cut off for what it holds loses its queued
+// messages' memory too; a peer that ended in order (keepQueued) has its last messages, already
+// posted, still delivered.
+void Drop(Connection* c, bool keepQueued = false)
 {
     Transport& t = Net();
     for (auto& [local, remote] : c->conversations)
@@ -256,7 +259,10 @@ void Drop(Connection* c)
             c->notifier->setEnabled(false);
             c->writeNotifier->setEnabled(false);
             ::close(c->fd);
-            FreePending(c);
+            if (keepQueued)
+                c->pending.clear(); // the windows they were posted to take and free them
+            else
+                FreePending(c);
             if (t.initiatingPeer == c)
                 t.initiatingPeer = nullptr;
             // The notifiers may be the caller; let Qt delete them later.
@@ -534,10 +540,12 @@ bool TakeFrames(Connection* c)
 
 // Reads what is there, up to kReadPerWake, so that one busy peer cannot keep the others
 // waiting (the rest comes at the next wake). False when the connection ended (it is then
-// dropped).
+// dropped). A peer that sends its last frames and ends at once (Program Manager
+// acknowledging exitprogman) has them delivered before its end.
 bool ReadInput(Connection* c)
 {
     char buffer[4096];
+    bool ended = false;
     for (std::size_t taken = 0; taken < kReadPerWake;) {
         const ssize_t n = ::recv(c->fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n > 0) {
@@ -547,13 +555,13 @@ bool ReadInput(Connection* c)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        Drop(c);
-        return false;
+        ended = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+        break;
     }
-    if (!TakeFrames(c)) {
-        Drop(c);
+    const bool framed = TakeFrames(c);
+    if (!framed || ended) {
+        if (Alive(c))
+            Drop(c, framed);
         return false;
     }
     return Alive(c);

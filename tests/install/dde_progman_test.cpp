@@ -162,6 +162,42 @@ TEST_F(DdeConversation, InitiateExecuteAcknowledgeAndTerminateBetweenProcesses)
     UnregisterClass("DdeProbe", nullptr);
 }
 
+// Program Manager acknowledges exitprogman and ends at once: read only after it has gone, the
+// acknowledgement still arrives, with its status and our block.
+TEST_F(DdeConversation, TheLastAcknowledgementOfAServerThatEndsArrives)
+{
+    ASSERT_GT(WinExec("PROGMAN", SW_SHOWNORMAL), 31u);
+    WNDCLASS wc;
+    wc.lpfnWndProc = ProbeProc;
+    wc.lpszClassName = "DdeProbe";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND probe = CreateWindow("DdeProbe", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    const ATOM application = GlobalAddAtom("PROGMAN");
+    const ATOM topic = GlobalAddAtom("PROGMAN");
+    DdeBroadcastInitiate(probe, LPARAM(MAKELONG(application, topic)));
+    GlobalDeleteAtom(application);
+    GlobalDeleteAtom(topic);
+    ASSERT_EQ(seen.size(), 1u);
+    HWND server = seen[0].from;
+    started.push_back(PeerOf(server));
+
+    seen.clear();
+    HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, 32);
+    std::strcpy(static_cast<char*>(GlobalLock(block)), "[exitprogman(1)]");
+    GlobalUnlock(block);
+    ASSERT_TRUE(PostMessage(server, WM_DDE_EXECUTE, WPARAM(probe), PackDDElParam(WM_DDE_EXECUTE, 0, std::uintptr_t(block))));
+    ASSERT_TRUE(Ended(PeerOf(server))) << "nothing is read here until the server has gone";
+    ASSERT_TRUE(WaitFor(WM_DDE_ACK));
+    std::uintptr_t status = 0, handle = 0;
+    ASSERT_TRUE(UnpackDDElParam(WM_DDE_ACK, seen[0].lParam, &status, &handle));
+    EXPECT_EQ(status, 0x8000u);
+    EXPECT_EQ(reinterpret_cast<HGLOBAL>(handle), block);
+    FreeDDElParam(WM_DDE_ACK, seen[0].lParam);
+    GlobalFree(block);
+    DestroyWindow(probe);
+    UnregisterClass("DdeProbe", nullptr);
+}
+
 struct CommandCase {
     const char* command;
     unsigned reply;
