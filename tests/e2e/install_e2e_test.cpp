@@ -474,9 +474,15 @@ TEST_F(InstallSession, WithTheKeyboardAlone)
 
     const pid_t setup = Spawn("./install", root / "DISK1");
     ASSERT_GT(setup, 0);
+    // The window that took the focus once `count` windows carry the caption: the progress
+    // dialog and the disk prompt share one, and the search lists them in no set order.
     auto focused = [&](const std::string& title, std::size_t count) {
-        const std::string w = AwaitWindows(setup, title, count);
-        return !w.empty() && AwaitFocus(w) ? w : std::string();
+        return AwaitWindow([&] {
+            const std::vector<std::string> shown = Windows(setup, title);
+            const std::string focus = FocusedWindow();
+            return shown.size() >= count && std::find(shown.begin(), shown.end(), focus) != shown.end() ? focus
+                                                                                                         : std::string();
+        });
     };
     auto press = [&](const std::string& keys) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
