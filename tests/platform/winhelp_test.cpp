@@ -97,8 +97,14 @@ TEST_F(WinHelpTest, OneViewerPerFileBesideTheCallerUntilQuit)
 
     ASSERT_TRUE(WinHelpFile("C:\\TINY.HLP", HELP_CONTEXT, 5, &caller));
     EXPECT_EQ(Output("xdotool getwindowname " + window), "Tiny Test Help - Keys") << "the same window, at the new topic";
-    const std::vector<std::string> shown = e2e::VisibleWindows("^Tiny Test Help");
-    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [&](const std::string& w) { return e2e::ShownFromPrefix(w, prefix_); }), 1);
+    // One look can miss every window while other tests' windows come and go: look until one shows.
+    std::ptrdiff_t viewers = 0;
+    e2e::AwaitWindow([&] {
+        const std::vector<std::string> shown = e2e::VisibleWindows("^Tiny Test Help");
+        viewers = std::count_if(shown.begin(), shown.end(), [&](const std::string& w) { return e2e::ShownFromPrefix(w, prefix_); });
+        return viewers > 0 ? std::string("shown") : std::string();
+    });
+    EXPECT_EQ(viewers, 1);
 
     ASSERT_TRUE(WinHelpFile("C:\\TINY.HLP", HELP_QUIT, 0, nullptr));
     bool ended = false;
