@@ -86,6 +86,25 @@ protected:
             started.push_back(PeerOf(server));
         return server;
     }
+    // A window of our own that records the DDE messages it gets (`seen`).
+    HWND OpenProbe()
+    {
+        WNDCLASS wc;
+        wc.lpfnWndProc = ProbeProc;
+        wc.lpszClassName = "DdeProbe";
+        if (!RegisterClass(&wc))
+            return nullptr;
+        return CreateWindow("DdeProbe", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    }
+    // Asks every server for PROGMAN/PROGMAN on the probe's behalf.
+    void BroadcastInitiate(HWND probe)
+    {
+        const ATOM application = GlobalAddAtom("PROGMAN");
+        const ATOM topic = GlobalAddAtom("PROGMAN");
+        DdeBroadcastInitiate(probe, LPARAM(MAKELONG(application, topic)));
+        GlobalDeleteAtom(application);
+        GlobalDeleteAtom(topic);
+    }
     // Waits (pumping) for a DDE message to the probe.
     bool WaitFor(UINT message)
     {
@@ -115,17 +134,10 @@ protected:
 TEST_F(DdeConversation, InitiateExecuteAcknowledgeAndTerminateBetweenProcesses)
 {
     ASSERT_GT(WinExec("PROGMAN", SW_SHOWNORMAL), 31u);
-    WNDCLASS wc;
-    wc.lpfnWndProc = ProbeProc;
-    wc.lpszClassName = "DdeProbe";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND probe = CreateWindow("DdeProbe", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    HWND probe = OpenProbe();
+    ASSERT_TRUE(probe);
 
-    const ATOM application = GlobalAddAtom("PROGMAN");
-    const ATOM topic = GlobalAddAtom("PROGMAN");
-    DdeBroadcastInitiate(probe, LPARAM(MAKELONG(application, topic)));
-    GlobalDeleteAtom(application);
-    GlobalDeleteAtom(topic);
+    BroadcastInitiate(probe);
     ASSERT_EQ(seen.size(), 1u) << "the acknowledgement arrives during the broadcast";
     ASSERT_EQ(seen[0].message, UINT(WM_DDE_ACK));
     HWND server = seen[0].from;
@@ -167,16 +179,9 @@ TEST_F(DdeConversation, InitiateExecuteAcknowledgeAndTerminateBetweenProcesses)
 TEST_F(DdeConversation, TheLastAcknowledgementOfAServerThatEndsArrives)
 {
     ASSERT_GT(WinExec("PROGMAN", SW_SHOWNORMAL), 31u);
-    WNDCLASS wc;
-    wc.lpfnWndProc = ProbeProc;
-    wc.lpszClassName = "DdeProbe";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND probe = CreateWindow("DdeProbe", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-    const ATOM application = GlobalAddAtom("PROGMAN");
-    const ATOM topic = GlobalAddAtom("PROGMAN");
-    DdeBroadcastInitiate(probe, LPARAM(MAKELONG(application, topic)));
-    GlobalDeleteAtom(application);
-    GlobalDeleteAtom(topic);
+    HWND probe = OpenProbe();
+    ASSERT_TRUE(probe);
+    BroadcastInitiate(probe);
     ASSERT_EQ(seen.size(), 1u);
     HWND server = seen[0].from;
     started.push_back(PeerOf(server));
