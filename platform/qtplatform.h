@@ -145,11 +145,13 @@ struct QueueState {
     int paintPending = 0;   // windows with an invalid area
     long long lastPump = 0; // steady clock, ns
     int pumping = 0;        // depth of Qt event processing under way (PumpQt, GetMessage's wait)
-    std::uint64_t lastPumpTicks = 0; // the processor's time-stamp counter at that pass
-    std::uint64_t ticksWithinGap = 0; // counter ticks surely shorter than the gap; 0 until measured
     DWORD lastTime = 0;
 };
-QueueState& Queue();
+inline QueueState& Queue()
+{
+    static QueueState q;
+    return q;
+}
 void DropMessagesFor(HWND hwnd);
 // Lets Qt process what is pending without waiting.
 void PumpQt();

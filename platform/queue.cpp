@@ -9,22 +9,16 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <span>
-#if defined(__x86_64__) || defined(__i386__)
-#include <x86intrin.h>
-#endif
+#include <system_error>
+#include <thread>
 
 namespace plat {
 
 int redelivering = 0;
 DWORD dispatchInput = 0;
-
-QueueState& Queue()
-{
-    static QueueState q;
-    return q;
-}
 
 namespace {
 
@@ -36,33 +30,88 @@ long long NowNs()
 
 DWORD NowMs() { return DWORD(NowNs() / 1000000); }
 
-// The processor's time-stamp counter where there is one; elsewhere 0, which leaves every
-// empty look to the clock.
-std::uint64_t Ticks()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    return __rdtsc();
-#else
-    return 0;
-#endif
-}
-
 // Qt's event processing runs at most once in this many nanoseconds from PeekMessage.
 constexpr long long PUMP_GAP_NS = 1000000;
 
-// Notes a pass of Qt's event processing. Two passes at least a gap apart also tell how many
-// ticks of the processor's time-stamp counter surely pass in less than a gap (nine tenths of
-// the measured rate): reading the counter costs a fraction of reading the clock.
-void NotePump(QueueState& q)
+// Says when the next pass of Qt's event processing is due, so that an empty look reads one
+// flag instead of the clock: the macro player looks between steps of a tenth of a
+// microsecond, and reading the clock would cost it a tenth of its speed. A helper thread,
+// started at the first empty look, raises the flag once a gap while looks go on; after a gap
+// without a pass it leaves the flag raised and sleeps until the next pass, so a program
+// waiting in GetMessage is not woken by it.
+class PumpAlarm {
+public:
+    // The alarm, started at the first call; null where no thread could be started.
+    static PumpAlarm* Get()
+    {
+        static PumpAlarm* alarm = Start();
+        return alarm;
+    }
+
+    bool Due() const { return due.load(std::memory_order_relaxed); }
+
+    // A look has let Qt process its events: the next pass is due a gap from now.
+    void Passed()
+    {
+        due.store(false);
+        if (dormant.load() && dormant.exchange(false))
+            dormant.notify_one();
+    }
+
+private:
+    static PumpAlarm* Start()
+    {
+        // Never freed: the thread uses it until the process ends.
+        auto* alarm = new PumpAlarm;
+        try {
+            std::thread([alarm] { alarm->Run(); }).detach();
+        } catch (const std::system_error&) {
+            delete alarm;
+            return nullptr;
+        }
+        return alarm;
+    }
+
+    void Run()
+    {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(PUMP_GAP_NS));
+            // A pass ran during the gap: the next one is due now.
+            if (!due.exchange(true))
+                continue;
+            // A whole gap without a pass: the looks have stopped. The flag stays raised, and
+            // the thread sleeps until a pass lowers it. Announcing the sleep before checking
+            // the flag again (and Passed lowering the flag before checking for a sleeper)
+            // makes sure that one of the two sees the other.
+            dormant.store(true);
+            if (!due.load()) {
+                dormant.store(false);
+                continue;
+            }
+            dormant.wait(true);
+        }
+    }
+
+    std::atomic<bool> due{true};
+    std::atomic<bool> dormant{false};
+};
+
+// The alarm once an empty look has started it.
+PumpAlarm* startedAlarm = nullptr;
+
+// Notes a pass of Qt's event processing.
+void NotePump(QueueState& q) { q.lastPump = NowNs(); }
+
+// Whether the first empty look lets Qt process its events; it starts the alarm, which answers
+// from then on (where none could be started, the clock does).
+[[gnu::noinline]] bool FirstPumpDue(const QueueState& q)
 {
-    long long now = NowNs();
-    std::uint64_t ticks = Ticks();
-    long long elapsed = now - q.lastPump;
-    if (q.lastPump != 0 && elapsed >= PUMP_GAP_NS && ticks > q.lastPumpTicks)
-        q.ticksWithinGap = std::uint64_t(double(ticks - q.lastPumpTicks) * double(PUMP_GAP_NS) / double(elapsed) * 0.9);
-    q.lastPump = now;
-    q.lastPumpTicks = ticks;
+    startedAlarm = PumpAlarm::Get();
+    return startedAlarm ? startedAlarm->Due() : NowNs() - q.lastPump >= PUMP_GAP_NS;
 }
+
+// Whether an empty look lets Qt process its events: a gap has passed since the last pass.
+inline bool PumpDue(const QueueState& q) { return startedAlarm ? startedAlarm->Due() : FirstPumpDue(q); }
 
 bool Matches(const MSG& m, HWND hwnd, UINT first, UINT last)
 {
@@ -343,24 +392,43 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last)
     }
 }
 
-BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags)
+namespace {
+
+// The queue once a look has asked for it, so that the empty look below makes no call (not even
+// the one that checks whether the queue is set up).
+QueueState* lookedQueue = nullptr;
+
+// A look that may find something: a message queued, a paint owed, or a pass of Qt's event
+// processing due.
+[[gnu::noinline]] BOOL Look(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags)
 {
+    QueueState& q = Queue();
+    lookedQueue = &q;
     MSG local;
     if (!msg)
         msg = &local;
-    QueueState& q = Queue();
     bool remove = (flags & PM_REMOVE) != 0;
     if (Take(msg, hwnd, first, last, remove))
         return TRUE;
-    // An empty look stays cheap: Qt's event processing costs microseconds, so it runs only
-    // when a millisecond has passed since the last pass. The macro player looks between
-    // steps of a tenth of a microsecond, so the counter answers most looks before the clock.
-    if (q.ticksWithinGap != 0 && Ticks() - q.lastPumpTicks < q.ticksWithinGap)
+    // Qt's event processing costs microseconds: it runs only when a millisecond has passed
+    // since the last pass.
+    if (!PumpDue(q))
         return FALSE;
-    if (NowNs() - q.lastPump < PUMP_GAP_NS)
-        return FALSE;
+    if (startedAlarm)
+        startedAlarm->Passed();
     PumpQt();
     return Take(msg, hwnd, first, last, remove) ? TRUE : FALSE;
+}
+
+} // namespace
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags)
+{
+    // The look a playing macro makes between its steps finds nothing, in a few loads.
+    const QueueState* q = lookedQueue;
+    if (q && q->posted.empty() && !q->quitPosted && q->paintPending <= 0 && startedAlarm && !startedAlarm->Due())
+        return FALSE;
+    return Look(msg, hwnd, first, last, flags);
 }
 
 BOOL TranslateMessage(const MSG* msg)

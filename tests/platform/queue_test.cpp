@@ -6,8 +6,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -192,12 +194,15 @@ TEST_F(Queue, GetMessageLetsQtRunWhileItWaits)
     EXPECT_EQ(m.message, WM_USER + 9);
 }
 
-// A loop of empty looks (the macro player's) lets Qt run now and then, also once the looks
-// have learnt to skip the clock: a message that Qt's timer posts arrives each time.
+// A loop of empty looks (the macro player's) lets Qt run now and then: a message that Qt's
+// timer posts arrives each time, also after a pause without looks long enough for what tells
+// the looks when Qt is due to have gone to sleep.
 TEST_F(Queue, EmptyLooksLetQtRunNowAndThen)
 {
     HWND target = a;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 6; ++round) {
+        if (round % 2 == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         QTimer::singleShot(2, [target] { PostMessage(target, WM_USER + 10, 0, 0); });
         MSG m;
         bool arrived = false;
