@@ -164,25 +164,15 @@ public:
         if (!hasPen) {
             // Without a pen the filled area is one pixel smaller to the right and below.
             if (hasBrush)
-                Fill(QRect(QPoint(l, t), QPoint(r - 2, b - 2)), brush->color);
+                Fill(l, t, r - 2, b - 2, brush->color);
             return;
         }
-        QRect whole(QPoint(l, t), QPoint(r - 1, b - 1));
         // Outline and inside in one colour: the rectangle is one fill.
         if (hasBrush && brush->color == pen->color) {
-            Fill(whole, pen->color);
+            Fill(l, t, r - 1, b - 1, pen->color);
             return;
         }
-        QColor pc = ToQColor(pen->color);
-        QPainter& p = Painter();
-        int w = std::max(1, pen->width);
-        if (hasBrush && r - l > 2 * w && b - t > 2 * w)
-            p.fillRect(QRect(QPoint(l + w, t + w), QPoint(r - 1 - w, b - 1 - w)), ToQColor(brush->color));
-        p.fillRect(QRect(QPoint(l, t), QPoint(r - 1, std::min(b - 1, t + w - 1))), pc);
-        p.fillRect(QRect(QPoint(l, std::max(t, b - w)), QPoint(r - 1, b - 1)), pc);
-        p.fillRect(QRect(QPoint(l, t), QPoint(std::min(r - 1, l + w - 1), b - 1)), pc);
-        p.fillRect(QRect(QPoint(std::max(l, r - w), t), QPoint(r - 1, b - 1)), pc);
-        Drawn(whole);
+        DrawOutlined(l, t, r, b, hasBrush);
     }
 
     void DrawLine(POINT from, POINT to) override
@@ -268,7 +258,7 @@ public:
         b = ResolveBrush(b);
         if (!b || b->style == BS_NULL)
             return;
-        Fill(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), b->color);
+        Fill(r.left, r.top, r.right - 1, r.bottom - 1, b->color);
     }
 
     SIZE MeasureText(const char* text, int count) override
@@ -349,25 +339,48 @@ private:
         return painter;
     }
 
-    // Fills a rectangle with one colour, unless it already is: a part of the image filled
-    // with a colour stays known as solid until something else is drawn over it.
-    void Fill(const QRect& r, COLORREF color)
+    // An outline in the pen around an inside in the brush.
+    [[gnu::noinline]] void DrawOutlined(int l, int t, int r, int b, bool hasBrush)
     {
-        // The look for a solid part is all a skipped fill costs: plain integers, no Qt calls.
-        const int left = std::max(r.left(), clip.left());
-        const int top = std::max(r.top(), clip.top());
-        const int right = std::min(r.right(), clip.right());
-        const int bottom = std::min(r.bottom(), clip.bottom());
+        QColor pc = ToQColor(pen->color);
+        QPainter& p = Painter();
+        int w = std::max(1, pen->width);
+        if (hasBrush && r - l > 2 * w && b - t > 2 * w)
+            p.fillRect(QRect(QPoint(l + w, t + w), QPoint(r - 1 - w, b - 1 - w)), ToQColor(brush->color));
+        p.fillRect(QRect(QPoint(l, t), QPoint(r - 1, std::min(b - 1, t + w - 1))), pc);
+        p.fillRect(QRect(QPoint(l, std::max(t, b - w)), QPoint(r - 1, b - 1)), pc);
+        p.fillRect(QRect(QPoint(l, t), QPoint(std::min(r - 1, l + w - 1), b - 1)), pc);
+        p.fillRect(QRect(QPoint(std::max(l, r - w), t), QPoint(r - 1, b - 1)), pc);
+        Drawn(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
+    }
+
+    // Fills the pixels from (left, top) to (right, bottom), both included, with one colour,
+    // unless they already are: a part of the image filled with a colour stays known as solid
+    // until something else is drawn over it. The engine clears its panel on every key while
+    // a macro plays, so the look for a solid part is all a skipped fill may cost: plain
+    // integers, no Qt calls.
+    void Fill(int left, int top, int right, int bottom, COLORREF color)
+    {
         if (solid) {
+            const int l = std::max(left, clip.left());
+            const int t = std::max(top, clip.top());
+            const int r = std::min(right, clip.right());
+            const int b = std::min(bottom, clip.bottom());
             for (int i = 0; i < solid->count; ++i) {
                 const QRect& known = solid->rect[i];
-                if (solid->color[i] == color && left >= known.left() && top >= known.top() && right <= known.right() &&
-                    bottom <= known.bottom())
+                if (solid->color[i] == color && l >= known.left() && t >= known.top() && r <= known.right() &&
+                    b <= known.bottom())
                     return;
             }
         }
-        const QRect area(QPoint(left, top), QPoint(right, bottom));
-        Painter().fillRect(r, ToQColor(color));
+        FillArea(left, top, right, bottom, color);
+    }
+
+    [[gnu::noinline]] void FillArea(int left, int top, int right, int bottom, COLORREF color)
+    {
+        const QRect area(QPoint(std::max(left, clip.left()), std::max(top, clip.top())),
+                         QPoint(std::min(right, clip.right()), std::min(bottom, clip.bottom())));
+        Painter().fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), ToQColor(color));
         Drawn(area);
         if (solid && !area.isEmpty()) {
             if (solid->count == SolidAreas::MAX)

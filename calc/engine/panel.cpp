@@ -53,9 +53,10 @@ HPEN DarkGreyPen()
 
 void FillBlack(int left, int top, int right, int bottom)
 {
-    SelectObject(Dc(), BlackBrush());
-    SelectObject(Dc(), BlackPen());
-    Rectangle(Dc(), left, top, right, bottom);
+    HDC dc = Dc();
+    SelectObject(dc, BlackBrush());
+    SelectObject(dc, BlackPen());
+    Rectangle(dc, left, top, right, bottom);
 }
 
 // One text on black, opaque, so that it erases what was under its cells.
