@@ -53,15 +53,18 @@ std::string Lower(const char* s)
 HWND AllocateHandle()
 {
     WindowTable& t = Table();
-    if (t.records.size() < 0x10000)
-        t.records.resize(0x10000);
-    // Handles are reused only after the counter has gone round, as Windows 3.x did.
+    // Handles are reused only after the counter has gone round, as Windows 3.x did. The table
+    // grows with the handles given out, so a program of a few windows keeps a small one.
     for (int tries = 0; tries < 0xFFF0; ++tries) {
         WORD v = t.nextHandle;
         t.nextHandle = WORD(t.nextHandle + 1);
         if (t.nextHandle < 0x10)
             t.nextHandle = 0x10;
-        if (!t.records[v] && v != HandleValue(HWND_BROADCAST))
+        if (v == HandleValue(HWND_BROADCAST))
+            continue;
+        if (v >= t.records.size())
+            t.records.resize(std::size_t(v) + 1);
+        if (!t.records[v])
             return HandleFromValue(v);
     }
     return nullptr;
