@@ -93,8 +93,14 @@ protected:
         if (w && !w->image.isNull()) {
             EndPainting(w->image);
             const qreal scale = w->image.devicePixelRatio();
-            const QRectF source(QPointF(e->rect().topLeft()) * scale, QSizeF(e->rect().size()) * scale);
-            p.drawImage(QRectF(e->rect()), w->image, source);
+            // One copy for each rectangle of the region, clipped to it: under a clip of many
+            // rectangles (the widget less its opaque children, what a closed dialog uncovered)
+            // Qt's raster engine takes its general path, which starts a pool of threads for
+            // the rows of a large copy.
+            for (const QRect& r : e->region()) {
+                p.setClipRect(r);
+                p.drawImage(QRectF(r), w->image, QRectF(QPointF(r.topLeft()) * scale, QSizeF(r.size()) * scale));
+            }
         }
     }
     void mousePressEvent(QMouseEvent* e) override { Mouse(e, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN); }

@@ -4,10 +4,19 @@
 #include "platform/testhook.h"
 #include "platform/windows.h"
 
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -149,6 +158,46 @@ TEST_F(Drawing, PaintingIsClippedToTheInvalidPartAndErasesWithTheClassBrush)
     EXPECT_EQ(TestGetPixel(w, 25, 25), black);
     MSG m;
     EXPECT_FALSE(PeekMessage(&m, w, WM_PAINT, WM_PAINT, PM_REMOVE)) << "UpdateWindow validated it";
+}
+
+// The widget shows its backing image for any region Qt asks for, also one of several
+// rectangles (what a closed dialog uncovers), copying each as it is and starting no threads:
+// Qt's general path for such a clip would hand the rows to a pool of threads.
+TEST_F(Drawing, TheWidgetShowsAnUncoveredRegionWithoutThreads)
+{
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    Rectangle(dc, 0, 0, 201, 101);
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    Rectangle(dc, 50, 20, 151, 81);
+    QWidget* client = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->property("veldramWindow").value<quintptr>() == HandleValue(w))
+            client = widget;
+    ASSERT_NE(client, nullptr);
+    auto pooled = [] {
+        int n = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::string name;
+            std::getline(std::ifstream(task.path() / "comm"), name);
+            n += name == "Thread (pooled)";
+        }
+        return n;
+    };
+    const int threadsBefore = pooled();
+    const QRegion region = QRegion(0, 0, 120, 100) + QRegion(60, 0, 140, 70);
+    QImage shown(client->size(), QImage::Format_RGB32);
+    shown.fill(Qt::green);
+    client->render(&shown, QPoint(), region);
+    EXPECT_EQ(pooled(), threadsBefore);
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const QRgb p = shown.pixel(x, y);
+            const COLORREF expected = region.contains(QPoint(x, y)) ? TestGetPixel(w, x, y) : green;
+            wrong += RGB(qRed(p), qGreen(p), qBlue(p)) != expected;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Drawing, SystemFontHasTheWindowsSystemFontsProportions)
