@@ -102,24 +102,30 @@ RealFont Build(const LOGFONT& lf, bool stockSystem)
     f.setStrikeOut(lf.lfStrikeOut != 0);
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
     f.setHintingPreference(QFont::PreferFullHinting);
-    if (systemLike) {
-        f.setPixelSize(PixelSizeForHeight(f, 16));
-    } else if (r.oem || FaceIs(lf.lfFaceName, {"Terminal"})) {
-        // The OEM raster font's nearest cell is 8 x 12: smaller requests get that cell.
-        int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-        f.setPixelSize(PixelSizeForHeight(f, std::max(h, 12)));
-    } else if (lf.lfHeight < 0) {
-        f.setPixelSize(-lf.lfHeight);
-    } else if (lf.lfHeight > 0) {
-        f.setPixelSize(PixelSizeForHeight(f, lf.lfHeight));
-    } else {
-        f.setPixelSize(PixelSizeForHeight(f, 13));
-    }
-    r.layoutFont = f;
+    // Narrowing keeps a DejaVu face's heights, so the size is found on the face that is drawn,
+    // and the natural one is loaded only when a dialog measures its units in it.
+    QFont natural = f;
     if (systemLike)
         f.setStretch(SYSTEM_FONT_STRETCH);
     else if (FaceIs(lf.lfFaceName, {"Helv", "MS Sans Serif"}))
         f.setStretch(DIALOG_FONT_STRETCH);
+    int pixelSize = 0;
+    if (systemLike) {
+        pixelSize = PixelSizeForHeight(f, 16);
+    } else if (r.oem || FaceIs(lf.lfFaceName, {"Terminal"})) {
+        // The OEM raster font's nearest cell is 8 x 12: smaller requests get that cell.
+        int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+        pixelSize = PixelSizeForHeight(f, std::max(h, 12));
+    } else if (lf.lfHeight < 0) {
+        pixelSize = -lf.lfHeight;
+    } else if (lf.lfHeight > 0) {
+        pixelSize = PixelSizeForHeight(f, lf.lfHeight);
+    } else {
+        pixelSize = PixelSizeForHeight(f, 13);
+    }
+    f.setPixelSize(pixelSize);
+    natural.setPixelSize(pixelSize);
+    r.layoutFont = natural;
     r.font = f;
     QFontMetrics fm(f);
     TEXTMETRIC& tm = r.tm;

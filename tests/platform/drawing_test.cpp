@@ -243,6 +243,44 @@ TEST_F(Drawing, WidestCharacterIsTheWidestOfAllAscii)
     }
 }
 
+// The narrowed faces (the system font, Helv) find their sizes on themselves: narrowing keeps a
+// face's heights, so a cell gets the size that the face at its natural width gives it, the
+// largest whose line fits the cell.
+TEST_F(Drawing, NarrowedFacesGetTheSizesOfTheirNaturalFaces)
+{
+    struct Font {
+        int cell, weight;
+        const char* face;
+    };
+    std::vector<Font> fonts{{16, 700, "System"}};
+    for (int cell = 8; cell <= 30; ++cell) {
+        fonts.push_back({cell, 400, "Helv"});
+        fonts.push_back({cell, 700, "MS Sans Serif"});
+    }
+    for (const Font& f : fonts) {
+        const bool system = std::string(f.face) == "System";
+        HFONT font = CreateFont(system ? 0 : f.cell, 0, 0, 0, f.weight, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, f.face);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        const int size = tm.tmHeight - tm.tmInternalLeading;
+        QFont natural("DejaVu Sans");
+        natural.setBold(f.weight >= 600);
+        natural.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+        natural.setHintingPreference(QFont::PreferFullHinting);
+        auto height = [&natural](int pixels) {
+            natural.setPixelSize(pixels);
+            return QFontMetrics(natural).height();
+        };
+        EXPECT_EQ(tm.tmHeight, height(size)) << f.face << " " << f.cell;
+        EXPECT_LE(height(size), f.cell) << f.face << " " << f.cell;
+        EXPECT_GT(height(size + 1), f.cell) << f.face << " " << f.cell;
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+}
+
 TEST_F(Drawing, KeypadFontIsFixedPitchOemWithCodePage437Glyphs)
 {
     HFONT keypad = CreateFont(7, 7, 0, 0, 300, 0, 0, 0, OEM_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
