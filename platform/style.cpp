@@ -1,8 +1,9 @@
 // The look of the native controls and menus where Windows 3.x differs from Qt's Fusion style,
-// which draws everything else: the focus shows always, not only after a keyboard focus change,
-// as a dotted rectangle; check boxes and radio buttons are small; the default push button has a
-// heavy black border; a focused drop-down list shows its text selected; the OEM arrows have
-// heads; a menu item shows only a check mark when checked and nothing when not.
+// which draws everything else: the grey of faces and windows; the focus shows always, not only
+// after a keyboard focus change, as a dotted rectangle; check boxes and radio buttons are small;
+// the default push button has a heavy black border; a focused drop-down list shows its text
+// selected; the OEM arrows have heads; a menu item shows only a check mark when checked and
+// nothing when not.
 #include "platform/qtplatform.h"
 
 #include <QFontInfo>
@@ -20,6 +21,20 @@ namespace {
 class WindowsLook final : public QProxyStyle {
 public:
     WindowsLook() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+
+    // The Windows 3.x colours. They come in through the style's polish of the desktop's palette
+    // rather than as a palette set on the application: a set one gives every widget a copy of
+    // its own, and Fusion, which keys its cache of drawn buttons by the palette copy, would
+    // then keep one drawing for every button instead of one for each size and state.
+    void polish(QPalette& palette) override
+    {
+        QProxyStyle::polish(palette);
+        palette.setColor(QPalette::Window, QColor(192, 192, 192));
+        palette.setColor(QPalette::Button, QColor(192, 192, 192));
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Highlight, QColor(0, 0, 128));
+    }
+    using QProxyStyle::polish;
 
     // Check boxes and radio buttons as Windows 3.x has them: a 12-pixel box or circle with four
     // pixels to the text, so the templates' short controls hold their texts.

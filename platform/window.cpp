@@ -582,12 +582,6 @@ void InstallFilter()
     EnsureApplication();
     qApp->installEventFilter(new InputFilter);
     QApplication::setStyle(NewWindowsLook());
-    QPalette pal = QApplication::palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    pal.setColor(QPalette::Button, QColor(192, 192, 192));
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::Highlight, QColor(0, 0, 128));
-    QApplication::setPalette(pal);
 }
 } // namespace
 
