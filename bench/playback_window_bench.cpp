@@ -21,7 +21,7 @@ namespace {
 using namespace calculator_process;
 
 constexpr int PASSES = 200000;
-constexpr int ROUNDS = 5;
+constexpr int ROUNDS = 9;
 
 double OwnCpuSeconds()
 {
@@ -127,13 +127,17 @@ void BM_PlaybackInWindowAgainstPlayer(benchmark::State& state)
         state.SkipWithError("the prefix could not be laid out: build veldram first");
         return;
     }
+    // Each round plays in the window and then alone, back to back, so that both meet the same
+    // load on a shared machine; the ratio reported is the median of the rounds' ratios.
     std::vector<double> window;
     std::vector<double> alone;
+    std::vector<double> ratios;
     std::string failure;
     for (auto _ : state) {
         for (int round = 0; round < ROUNDS && failure.empty(); ++round) {
             window.push_back(PlayInWindow(prefix, failure));
             alone.push_back(PlayAlone());
+            ratios.push_back(window.back() > 0 ? alone.back() / window.back() : 0);
         }
     }
     std::error_code ignored;
@@ -145,7 +149,7 @@ void BM_PlaybackInWindowAgainstPlayer(benchmark::State& state)
     constexpr double STEPS = double(PASSES) * LOOP_STEPS_PER_PASS;
     state.counters["window_steps_per_cpu_s"] = STEPS / Median(window);
     state.counters["player_steps_per_cpu_s"] = STEPS / Median(alone);
-    state.counters["ratio"] = Median(alone) / Median(window);
+    state.counters["ratio"] = Median(ratios);
 }
 
 BENCHMARK(BM_PlaybackInWindowAgainstPlayer)->Iterations(1)->Unit(benchmark::kMillisecond);
