@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -50,9 +51,13 @@ bool FaceIs(const char* face, std::initializer_list<const char*> names)
 constexpr int SYSTEM_FONT_STRETCH = 70;
 constexpr int DIALOG_FONT_STRETCH = 65;
 
-// Cell height in pixels -> the Qt pixel size whose line height matches it. The line height of an
-// outline font grows in proportion to its size, so one measurement gives the size to within
-// hinting's rounding, and the neighbours settle that.
+// The line height of the DejaVu faces in em (their ascender and descender, 2384 of 2048 units).
+constexpr double DEJAVU_LINE_PER_EM = 2384.0 / 2048.0;
+
+// Cell height in pixels -> the largest Qt pixel size whose line height fits it. The line height of
+// an outline font grows in proportion to its size, so the family's proportion gives the size to
+// within hinting's rounding, and measuring the neighbours settles that: two measurements where
+// the guess is right, each of which loads the face at that size.
 int PixelSizeForHeight(QFont f, int cellHeight)
 {
     cellHeight = std::max(1, cellHeight);
@@ -60,7 +65,7 @@ int PixelSizeForHeight(QFont f, int cellHeight)
         f.setPixelSize(size);
         return QFontMetrics(f).height();
     };
-    int size = std::max(1, cellHeight * cellHeight / std::max(1, height(cellHeight)));
+    int size = std::max(1, int(std::lround(cellHeight / DEJAVU_LINE_PER_EM)));
     while (size > 1 && height(size) > cellHeight)
         --size;
     while (height(size + 1) <= cellHeight)
