@@ -387,6 +387,7 @@ private:
         FillArea(left, top, right, bottom, color);
     }
 
+    // The fill itself; what of it lies inside the clip is known as solid from now on.
     [[gnu::noinline]] void FillArea(int left, int top, int right, int bottom, COLORREF color)
     {
         const QRect area(QPoint(std::max(left, clip.left()), std::max(top, clip.top())),

@@ -147,11 +147,7 @@ struct QueueState {
     int pumping = 0;        // depth of Qt event processing under way (PumpQt, GetMessage's wait)
     DWORD lastTime = 0;
 };
-inline QueueState& Queue()
-{
-    static QueueState q;
-    return q;
-}
+QueueState& Queue();
 void DropMessagesFor(HWND hwnd);
 // Lets Qt process what is pending without waiting.
 void PumpQt();

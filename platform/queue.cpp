@@ -20,6 +20,12 @@ namespace plat {
 int redelivering = 0;
 DWORD dispatchInput = 0;
 
+QueueState& Queue()
+{
+    static QueueState q;
+    return q;
+}
+
 namespace {
 
 long long NowNs()
