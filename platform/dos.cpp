@@ -1164,6 +1164,19 @@ LONG _llseek(HFILE file, LONG offset, int origin)
 }
 
 namespace {
+// Gives the file open on fd the name path. The kernel links the descriptor itself where it
+// lets the file's opener do so (Linux 6.10 on) or the process may read any file; elsewhere
+// the file is reached through its name under /proc, a longer walk. errno tells why not.
+bool LinkIn(int fd, const std::string& path)
+{
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno != EPERM && errno != ENOENT)
+        return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Puts a replacement's data in its target's place. A file of no name is linked in under the
 // target's name when nothing stands there (one directory entry made, as a plain create
 // makes). Otherwise the old file's permissions pass to the new one, the data reaches the
@@ -1171,9 +1184,7 @@ namespace {
 // rename, whatever stood there; a directory there refuses it.
 bool CommitReplacement(OpenRecord& r)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(r.fd);
-    if (r.tempPath.empty()
-        && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, r.finalPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (r.tempPath.empty() && LinkIn(r.fd, r.finalPath)) {
         ::close(r.fd);
         return true;
     }
@@ -1187,7 +1198,7 @@ bool CommitReplacement(OpenRecord& r)
                              + std::to_string(::getpid()) + ".";
     while (ok && r.tempPath.empty()) {
         const std::string name = stem + std::to_string(++g_replacementSerial);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (LinkIn(r.fd, name))
             r.tempPath = name;
         else
             ok = errno == EEXIST;
