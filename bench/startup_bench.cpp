@@ -144,7 +144,7 @@ double Median(std::vector<double> v)
 }
 
 // The calculator against the plain Qt program, started in turn, so that both meet the same
-// load; the ratios of the medians are the figures. With freshPrefix every start of the
+// load; the medians of the rounds' ratios are the figures. With freshPrefix every start of the
 // calculator is the first one of a newly laid-out prefix (which makes its drive map and
 // chooses its default printer).
 void StartAgainstBaseline(benchmark::State& state, bool freshPrefix)
@@ -155,6 +155,8 @@ void StartAgainstBaseline(benchmark::State& state, bool freshPrefix)
     constexpr int ROUNDS = 15;
     std::vector<double> times[2];
     std::vector<double> memory[2];
+    std::vector<double> timeRatios;
+    std::vector<double> memoryRatios;
     for (auto _ : state) {
         for (int round = 0; round < ROUNDS; ++round) {
             const fs::path prefix = freshPrefix ? LayOutPrefix("-fresh") : Prefix();
@@ -173,15 +175,17 @@ void StartAgainstBaseline(benchmark::State& state, bool freshPrefix)
             times[1].push_back(baseline.seconds);
             memory[0].push_back(double(calculator.residentKb));
             memory[1].push_back(double(baseline.residentKb));
+            timeRatios.push_back(calculator.seconds / baseline.seconds);
+            memoryRatios.push_back(double(calculator.residentKb) / double(baseline.residentKb));
         }
     }
     XCloseDisplay(display);
     state.counters["calculator_ms"] = Median(times[0]) * 1000;
     state.counters["baseline_ms"] = Median(times[1]) * 1000;
-    state.counters["start_ratio"] = Median(times[0]) / Median(times[1]);
+    state.counters["start_ratio"] = Median(timeRatios);
     state.counters["calculator_MB"] = Median(memory[0]) / 1024;
     state.counters["baseline_MB"] = Median(memory[1]) / 1024;
-    state.counters["memory_ratio"] = Median(memory[0]) / Median(memory[1]);
+    state.counters["memory_ratio"] = Median(memoryRatios);
 }
 
 BENCHMARK_CAPTURE(StartAgainstBaseline, laid_out_prefix, false)->Iterations(1)->Unit(benchmark::kMillisecond);
