@@ -53,9 +53,6 @@ bool AlternativeName(const char* sourcePath, char* out, std::size_t outSize)
     return true;
 }
 
-// What the kernel is asked to copy at a time; the progress bar moves on after each piece.
-constexpr UINT kKernelPiece = 8u << 20;
-
 // Copies the rest of source into destination: inside the kernel while it can, else through
 // the transfer buffer. Returns a result code.
 int CopyData(HFILE source, HFILE destination, char* buffer, std::size_t bufferSize)
@@ -110,6 +107,20 @@ int TransferFile(HFILE source, const find_t& found, const char* destinationPath,
     // The search has read the source's date and time already.
     _dos_setftime(destination, found.wr_date, found.wr_time);
     return _lclose(destination) == 0 ? COPY_OK : COPY_ACCESS_DENIED;
+}
+
+// Copies one found source to its destination path, opening it now. Returns a result code.
+int CopyInTurn(const char* sourcePath, const find_t& found, const char* destinationPath, char* buffer,
+               std::size_t bufferSize)
+{
+    OFSTRUCT of;
+    const HFILE file = OpenFile(sourcePath, &of, OF_READ);
+    if (file == HFILE_ERROR)
+        return of.nErrCode != 0 ? of.nErrCode : COPY_ACCESS_DENIED;
+    LogFileToCreate(destinationPath);
+    const int result = TransferFile(file, found, destinationPath, buffer, bufferSize);
+    _lclose(file);
+    return result;
 }
 
 // Makes the directory and every missing directory above it; failures are left to the copy
@@ -214,34 +225,51 @@ int CopyOneFile(const char* sourcePath, const char* destinationDir)
         return COPY_NO_MATCH;
     }
 
-    int result = COPY_OK;
-    bool more = true;
-    while (more) {
+    // Every match and its two paths first, so that the kernel can copy the next files while
+    // this one is put in place.
+    struct Match {
+        find_t found;
         char source[kPathSize];
-        CopyText(source, sizeof source, sourcePath);
-        StripFileName(source);
         char destination[kPathSize];
-        CopyText(destination, sizeof destination, destinationDir);
+        int fault; // what keeps a path from fitting, or COPY_OK
+    };
+    std::vector<Match> matches;
+    std::vector<DosCopyItem> items;
+    do {
+        Match& m = matches.emplace_back();
+        m.found = found;
+        CopyText(m.source, sizeof m.source, sourcePath);
+        StripFileName(m.source);
+        CopyText(m.destination, sizeof m.destination, destinationDir);
         const char* name = alternativeMode ? FileNamePart(sourcePath) : found.name;
-
-        if (!AppendPathPart(source, sizeof source, found.name)) {
-            result = COPY_NO_MATCH;
-        } else if (!AppendPathPart(destination, sizeof destination, name)) {
-            result = COPY_ACCESS_DENIED;
-        } else {
-            OFSTRUCT of;
-            const HFILE file = OpenFile(source, &of, OF_READ);
-            if (file == HFILE_ERROR) {
-                result = of.nErrCode != 0 ? of.nErrCode : COPY_ACCESS_DENIED;
-            } else {
-                LogFileToCreate(destination);
-                result = TransferFile(file, found, destination, buffer, bufferSize);
-                _lclose(file);
-            }
+        m.fault = !AppendPathPart(m.source, sizeof m.source, found.name)          ? COPY_NO_MATCH
+                  : !AppendPathPart(m.destination, sizeof m.destination, name) ? COPY_ACCESS_DENIED
+                                                                              : COPY_OK;
+        DosCopyItem& item = items.emplace_back();
+        if (m.fault == COPY_OK) {
+            item.source = m.source;
+            item.destination = m.destination;
+            item.date = found.wr_date;
+            item.time = found.wr_time;
         }
-        if (result != COPY_OK)
-            break;
-        more = _dos_findnext(&found) == 0;
+    } while (_dos_findnext(&found) == 0);
+    DosCopyAhead ahead(items, kKernelPiece);
+
+    int result = COPY_OK;
+    std::vector<UINT> pieces;
+    for (std::size_t i = 0; i < matches.size() && result == COPY_OK; ++i) {
+        const Match& m = matches[i];
+        if (m.fault != COPY_OK) {
+            result = m.fault;
+        } else if (const HFILE made = ahead.Take(i, &pieces); made != HFILE_ERROR) {
+            // Copied ahead: only its place is left to take.
+            LogFileToCreate(m.destination);
+            for (UINT piece : pieces)
+                AdvanceProgress(piece);
+            result = _lclose(made) == 0 ? COPY_OK : COPY_ACCESS_DENIED;
+        } else {
+            result = CopyInTurn(m.source, m.found, m.destination, buffer, bufferSize);
+        }
     }
     ReleaseTransferBuffer();
     return result;

@@ -57,8 +57,12 @@ int CopyEntries(CopyNotify& notify, const char* destination, const char* source)
 
 // Copies the files matching sourcePath (wildcards allowed; a "SYS" name stored with "$" as its
 // last character is taken under its "SYS" name) into destinationDir, with their dates and
-// times. Returns a result code.
+// times, in name order; the kernel copies the next matches while one is put in place.
+// Returns a result code.
 int CopyOneFile(const char* sourcePath, const char* destinationDir);
+
+// What the kernel is asked to copy at a time; the progress bar moves on after each piece.
+inline constexpr UINT kKernelPiece = 8u << 20;
 
 // Free bytes on drive (0 = current, 1 = A, ...); 0 when the drive is not there.
 DWORD DiskFreeBytes(int drive);

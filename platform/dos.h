@@ -5,8 +5,9 @@
 // Qt-free. This module owns the process-wide file state: the prefix and its drive map
 // (loaded on first use), the table of open HFILEs, the table of running file searches, the
 // test write limit and the kept names of recently searched directories (with the one inotify
-// descriptor that keeps them true). Everything runs on the calling thread; none of it is
-// re-entrant from a signal handler.
+// descriptor that keeps them true). Everything runs on the calling thread, but for the
+// kernel's work of DosCopyAhead, which touches none of that state; none of it is re-entrant
+// from a signal handler.
 //
 // The namespace. The prefix directory is $VELDRAM_PREFIX, or $XDG_DATA_HOME/veldram
 // (~/.local/share/veldram when XDG_DATA_HOME is unset). On first use it is created with
@@ -28,8 +29,10 @@
 
 #include <cstddef>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---- DOS error numbers (the values DOS and Windows report) -----------------------------
 
@@ -216,6 +219,40 @@ HFILE DosCreateReplacement(const char* dosPath, int* error);
 // kernel cannot copy between these two files (copy through a buffer with _lread and _lwrite
 // then; they also tell a read error apart).
 UINT DosCopyFileData(HFILE source, HFILE destination, UINT count, int* error);
+
+// One whole-file copy for DosCopyAhead: the source (a DOS path with a directory; empty when
+// it is not to be made ahead), the replacement's DOS path and the date and time it gets.
+struct DosCopyItem {
+    std::string source;
+    std::string destination;
+    unsigned date = 0;
+    unsigned time = 0;
+};
+
+// Whole-file copies made ahead, in order, by a helper thread while the caller puts the
+// earlier ones in place, so that the kernel's work on the next files overlaps its own: for
+// each item the source is opened (a regular file only), its data copied by the kernel into a
+// new file of no name in the destination's directory, pieces of at most `piece` bytes, and
+// the date set. Take(i) hands item i over as DosCreateReplacement, DosCopyFileData and
+// _dos_setftime would have left it: a handle whose _lclose puts the copy in place, and the
+// sizes of the pieces copied. HFILE_ERROR means that the item was not made ahead (not there,
+// no regular file, empty or larger than one piece, a full disk, another directory, the test
+// write limit set, fewer than two items, ...) and the caller copies it itself; nothing is
+// made ahead from then on, so the caller's own copy never runs beside the helper's. Items
+// are taken in order, each once; copies never taken leave nothing behind.
+class DosCopyAhead {
+public:
+    DosCopyAhead(const std::vector<DosCopyItem>& items, UINT piece);
+    ~DosCopyAhead();
+    DosCopyAhead(const DosCopyAhead&) = delete;
+    DosCopyAhead& operator=(const DosCopyAhead&) = delete;
+
+    HFILE Take(std::size_t index, std::vector<UINT>* pieces);
+
+private:
+    struct Helper;
+    std::unique_ptr<Helper> helper_;
+};
 
 // Writes data as the whole new content of dosPath, atomically (temporary file, fsync,
 // rename). Returns TRUE when the new content is in place; on FALSE the old file is intact.

@@ -149,6 +149,66 @@ TEST_F(Copy, WildcardCopiesEveryMatchUnderItsFoundName)
     EXPECT_FALSE(Exists("c/VELDRAM/SUB/B.TXT"));
 }
 
+// The matches of a wildcard are copied ahead of their turn: each comes out whole, dated and
+// with its permissions, the bar moves by every byte, and nothing else is left beside them; a
+// file larger than one piece of the kernel's copy and those after it are copied in turn.
+TEST_F(Copy, EveryMatchOfAWildcardComesOutWholeDatedAndAlone)
+{
+    Load("");
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 40; ++i)
+        files["A" + std::to_string(10 + i) + ".TXT"] = std::string(100 + 37 * i, char('a' + i % 26));
+    files["A50.EXE"] = "a program";
+    files["A51.TXT"] = "in place of an old file";
+    files["B.DAT"] = std::string(kKernelPiece + 1, 'b');
+    files["C0.TXT"] = "after the large one";
+    files["C1.TXT"] = "";
+    std::time_t stamp = 800000000;
+    std::uint32_t bytes = 0;
+    for (const auto& [name, content] : files) {
+        Write("a/DISK1/" + name, content);
+        SetModified("a/DISK1/" + name, stamp += 7200);
+        bytes += std::uint32_t(content.size());
+    }
+    Write("c/VELDRAM/A51.TXT", "old");
+    std::filesystem::permissions(Host("c/VELDRAM/A51.TXT"), std::filesystem::perms(0600));
+    EXPECT_EQ(CopyEntries(notify, "0:", "1:*.*"), COPY_OK);
+    EXPECT_TRUE(notify.Of("error").empty());
+    std::size_t placed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Host("c/VELDRAM"))) {
+        const std::string name = entry.path().filename();
+        ASSERT_TRUE(files.count(name)) << name << " left behind";
+        EXPECT_TRUE(Read("c/VELDRAM/" + name) == files[name]) << name;
+        EXPECT_EQ(Modified("c/VELDRAM/" + name), Modified("a/DISK1/" + name)) << name;
+        ++placed;
+    }
+    EXPECT_EQ(placed, files.size());
+    const auto mode = [this](const char* name) { return std::filesystem::status(Host(name)).permissions(); };
+    EXPECT_NE(mode("c/VELDRAM/A50.EXE") & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
+    EXPECT_EQ(mode("c/VELDRAM/A10.TXT") & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
+    EXPECT_EQ(mode("c/VELDRAM/A51.TXT"), std::filesystem::perms(0600));
+    EXPECT_EQ(shell.bar.position, bytes);
+}
+
+// A file that cannot be put in place ends the wildcard there, though the next ones were
+// copied ahead: the files before it are in place, it and those after it are not.
+TEST_F(Copy, AFileThatCannotBePutInPlaceEndsTheWildcardThere)
+{
+    Load("");
+    for (char c = 'A'; c <= 'J'; ++c)
+        Write(std::string("a/DISK1/") + c + ".TXT", std::string(1, c));
+    std::filesystem::create_directories(Host("c/VELDRAM/E.TXT"));
+    notify.errorAnswers = {1};
+    EXPECT_EQ(CopyEntries(notify, "0:", "1:*.TXT"), COPY_OK);
+    EXPECT_EQ(notify.Of("error"), std::vector<std::string>{"error 5 A:\\disk1\\*.TXT"});
+    std::vector<std::string> placed;
+    for (const auto& entry : std::filesystem::directory_iterator(Host("c/VELDRAM")))
+        placed.push_back(entry.path().filename());
+    std::sort(placed.begin(), placed.end());
+    EXPECT_EQ(placed, (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT"}));
+    EXPECT_TRUE(std::filesystem::is_directory(Host("c/VELDRAM/E.TXT")));
+}
+
 TEST_F(Copy, DestinationDirectoryIsMadeWithTheDirectoriesAboveIt)
 {
     Load("");

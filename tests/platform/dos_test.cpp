@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <climits>
@@ -630,6 +631,143 @@ TEST_F(DosTest, FileDateAndTimeGetAndSet)
     EXPECT_EQ(_dos_setftime(f, (12 << 9) | (13 << 5) | 1, 0), unsigned(DOS_ERROR_INVALID_DATA)); // month 13
     _lclose(f);
     EXPECT_EQ(_dos_getftime(f, &d, &t), unsigned(DOS_ERROR_INVALID_HANDLE));
+}
+
+// ---- Copies made ahead -------------------------------------------------------------------
+
+constexpr UINT kPiece = 1000;
+
+// Sources C:\SRC\<name> and their items into C:\DST, each with a date of its own.
+class CopyAheadTest : public DosTest {
+public:
+    std::string Host(const std::string& relative) const { return driveC_ + "/" + relative; }
+
+protected:
+    void SetUp() override
+    {
+        DosTest::SetUp();
+        ASSERT_EQ(DosMakeDirectory("C:\\SRC"), DOS_OK);
+        ASSERT_EQ(DosMakeDirectory("C:\\DST"), DOS_OK);
+    }
+    void Item(const std::string& name, std::size_t size)
+    {
+        WriteHost(Host("SRC/" + name), std::string(size, char('a' + size % 26)));
+        const unsigned n = unsigned(items.size());
+        items.push_back({"C:\\SRC\\" + name, "C:\\DST\\" + name, (20u << 9) | (3u << 5) | (n % 28 + 1), (n % 24) << 11});
+    }
+    std::vector<std::string> Placed() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(driveC_ + "/DST"))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::size_t OpenDescriptors()
+    {
+        return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                         std::filesystem::directory_iterator()));
+    }
+    std::vector<DosCopyItem> items;
+};
+
+TEST_F(CopyAheadTest, EachItemIsHandedOverReadyToPutInPlace)
+{
+    Item("F0.DAT", kPiece);
+    Item("F1.EXE", 1);
+    Item("F2.DAT", 700);
+    DosCopyAhead ahead(items, kPiece);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string name = items[i].destination.substr(7);
+        std::vector<UINT> pieces;
+        const HFILE made = ahead.Take(i, &pieces);
+        ASSERT_NE(made, HFILE_ERROR) << name;
+        const std::string source = ReadHost(driveC_ + "/SRC/" + name);
+        EXPECT_EQ(pieces, std::vector<UINT>{UINT(source.size())}) << name;
+        EXPECT_FALSE(std::filesystem::exists(driveC_ + "/DST/" + name)) << name << " in place before its close";
+        ASSERT_EQ(_lclose(made), 0) << name;
+        EXPECT_EQ(ReadHost(driveC_ + "/DST/" + name), source) << name;
+        const HFILE placed = OpenFile(items[i].destination.c_str(), nullptr, OF_READ);
+        unsigned date = 0, time = 0;
+        EXPECT_EQ(_dos_getftime(placed, &date, &time), 0u);
+        _lclose(placed);
+        EXPECT_EQ(date, items[i].date) << name;
+        EXPECT_EQ(time, items[i].time) << name;
+        struct stat st;
+        ASSERT_EQ(::stat((driveC_ + "/DST/" + name).c_str(), &st), 0);
+        EXPECT_EQ((st.st_mode & S_IXUSR) != 0, name == "F1.EXE") << name;
+    }
+    EXPECT_EQ(Placed(), (std::vector<std::string>{"F0.DAT", "F1.EXE", "F2.DAT"}));
+}
+
+// The second of three items cannot be made ahead: it and the third are the caller's to copy,
+// though the third could have been.
+struct NotAheadCase {
+    const char* name;
+    void (*spoil)(CopyAheadTest& test, DosCopyItem& item);
+};
+
+class NotAhead : public CopyAheadTest, public testing::WithParamInterface<NotAheadCase> {};
+
+TEST_P(NotAhead, FromTheFirstItemNotMadeAheadTheCallerCopiesAlone)
+{
+    Item("F0.DAT", 10);
+    Item("F1.DAT", 10);
+    Item("F2.DAT", 10);
+    GetParam().spoil(*this, items[1]);
+    DosCopyAhead ahead(items, kPiece);
+    std::vector<UINT> pieces;
+    const HFILE first = ahead.Take(0, &pieces);
+    ASSERT_NE(first, HFILE_ERROR);
+    EXPECT_EQ(_lclose(first), 0);
+    EXPECT_EQ(ahead.Take(1, &pieces), HFILE_ERROR);
+    EXPECT_TRUE(pieces.empty());
+    EXPECT_EQ(ahead.Take(2, &pieces), HFILE_ERROR);
+    EXPECT_EQ(Placed(), std::vector<std::string>{"F0.DAT"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotAhead,
+    testing::Values(
+        NotAheadCase{"SourceMissing", [](CopyAheadTest& t, DosCopyItem&) { ::unlink((t.Host("SRC/F1.DAT")).c_str()); }},
+        NotAheadCase{"SourceEmpty", [](CopyAheadTest& t, DosCopyItem&) { WriteHost(t.Host("SRC/F1.DAT"), ""); }},
+        NotAheadCase{"LargerThanAPiece",
+                     [](CopyAheadTest& t, DosCopyItem&) { WriteHost(t.Host("SRC/F1.DAT"), std::string(kPiece + 1, 'x')); }},
+        NotAheadCase{"SourceAFifo",
+                     [](CopyAheadTest& t, DosCopyItem&) {
+                         ::unlink(t.Host("SRC/F1.DAT").c_str());
+                         ASSERT_EQ(::mkfifo(t.Host("SRC/F1.DAT").c_str(), 0600), 0);
+                     }},
+        NotAheadCase{"NoSourceGiven", [](CopyAheadTest&, DosCopyItem& item) { item.source.clear(); }},
+        NotAheadCase{"BareSourceName", [](CopyAheadTest&, DosCopyItem& item) { item.source = "F1.DAT"; }},
+        NotAheadCase{"DirectoryMissing", [](CopyAheadTest&, DosCopyItem& item) { item.destination = "C:\\NONE\\F1.DAT"; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CopyAheadTest, CopiesNeverTakenLeaveNothingBehind)
+{
+    const std::size_t descriptors = OpenDescriptors();
+    for (int i = 0; i < 60; ++i)
+        Item("F" + std::to_string(10 + i) + ".DAT", 100);
+    {
+        DosCopyAhead ahead(items, kPiece);
+        std::vector<UINT> pieces;
+        const HFILE made = ahead.Take(0, &pieces);
+        ASSERT_NE(made, HFILE_ERROR);
+        EXPECT_EQ(_lclose(made), 0);
+    }
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(Placed(), std::vector<std::string>{"F10.DAT"});
+}
+
+TEST_F(CopyAheadTest, NothingIsMadeAheadOfOneItemOrUnderTheWriteLimit)
+{
+    std::vector<UINT> pieces;
+    Item("F0.DAT", 10);
+    EXPECT_EQ(DosCopyAhead(items, kPiece).Take(0, &pieces), HFILE_ERROR);
+    Item("F1.DAT", 10);
+    DosSetWriteLimit(1 << 20);
+    EXPECT_EQ(DosCopyAhead(items, kPiece).Take(0, &pieces), HFILE_ERROR);
+    EXPECT_TRUE(Placed().empty());
 }
 
 } // namespace
