@@ -105,7 +105,9 @@ RealFont Build(const LOGFONT& lf, bool stockSystem)
     f.setItalic(lf.lfItalic != 0);
     f.setUnderline(lf.lfUnderline != 0);
     f.setStrikeOut(lf.lfStrikeOut != 0);
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+    // The DejaVu faces hold every character of both code pages, so no other font is merged in
+    // (which would cost a sorted search of every installed font for each face at start).
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch | QFont::NoFontMerging));
     f.setHintingPreference(QFont::PreferFullHinting);
     // Narrowing keeps a DejaVu face's heights, so the size is found on the face that is drawn,
     // and the natural one is loaded only when a dialog measures its units in it.

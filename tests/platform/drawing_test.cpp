@@ -1,6 +1,7 @@
 // Drawing into a window's backing image: what is drawn outside painting persists, painting is
 // clipped to the invalid part, the primitives keep the Windows pixel rules, the fonts have the
 // metrics the layouts rely on, and the OEM degrees mark shows as a degree sign.
+#include "platform/qtplatform.h"
 #include "platform/testhook.h"
 #include "platform/windows.h"
 
@@ -240,6 +241,30 @@ TEST_F(Drawing, WidestCharacterIsTheWidestOfAllAscii)
         EXPECT_EQ(tm.tmMaxCharWidth, widest) << f.face << " " << f.height;
         SelectObject(dc, old);
         DeleteObject(font);
+    }
+}
+
+// Each face draws every character of its code page itself, as it is never merged with other
+// fonts: no printable byte of 1252 (of 437 for the OEM font) lacks its glyph.
+TEST_F(Drawing, EveryCharacterOfTheCodePageIsInItsFace)
+{
+    std::vector<std::pair<std::string, HFONT>> fonts{
+        {"System", static_cast<HFONT>(GetStockObject(SYSTEM_FONT))},
+        {"OEM", static_cast<HFONT>(GetStockObject(OEM_FIXED_FONT))}};
+    for (const char* face : {"Helv", "MS Sans Serif", "Courier", "Tms Rmn"})
+        for (int weight : {400, 700})
+            fonts.emplace_back(face + std::string(weight == 700 ? " bold" : ""),
+                               CreateFont(13, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, face));
+    for (const auto& [name, font] : fonts) {
+        const QFontMetrics metrics(plat::Realise(font).font);
+        for (int b = 1; b < 256; ++b) {
+            const char byte = char(b);
+            const char32_t c = plat::ToQt(&byte, 1, font).toUcs4().front();
+            if (QChar::category(c) == QChar::Other_Control)
+                continue;
+            EXPECT_TRUE(metrics.inFontUcs4(c)) << name << " lacks byte " << b << " (U+" << std::hex << unsigned(c) << ")";
+        }
     }
 }
 
