@@ -36,11 +36,8 @@ long long NowNs()
 
 DWORD NowMs() { return DWORD(NowNs() / 1000000); }
 
-// Qt's event processing runs at most once in this many nanoseconds from PeekMessage: a
-// quarter of a frame of the display, too short for a person to notice, and long enough that
-// the helper below wakes seldom (on a virtual machine a wake-up costs as much CPU time as
-// several hundred steps of a playing macro).
-constexpr long long PUMP_GAP_NS = 4000000;
+// Qt's event processing runs at most once in this many nanoseconds from PeekMessage.
+constexpr long long PUMP_GAP_NS = 1000000;
 
 // Says when the next pass of Qt's event processing is due, so that an empty look reads one
 // flag instead of the clock: the macro player looks between steps of a tenth of a
@@ -419,8 +416,8 @@ QueueState* lookedQueue = nullptr;
     bool remove = (flags & PM_REMOVE) != 0;
     if (Take(msg, hwnd, first, last, remove))
         return TRUE;
-    // Qt's event processing costs microseconds: it runs only when a gap has passed since the
-    // last pass.
+    // Qt's event processing costs microseconds: it runs only when a millisecond has passed
+    // since the last pass.
     if (!PumpDue(q))
         return FALSE;
     if (startedAlarm)

@@ -186,7 +186,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // reports readiness to a starting parent (VELDRAM_READY_FD, see exec.h).
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
 // As GetMessage but returns FALSE at once when nothing matches; PM_REMOVE takes the message.
-// Cheap on an empty queue: Qt's native events are pumped only once in a few milliseconds.
+// Cheap on an empty queue: Qt's native events are pumped only about once a millisecond.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags);
 // A WM_KEYDOWN (WM_SYSKEYDOWN) that yields a character posts WM_CHAR (WM_SYSCHAR) for it.
 BOOL TranslateMessage(const MSG* msg);

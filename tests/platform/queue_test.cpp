@@ -202,7 +202,7 @@ TEST_F(Queue, EmptyLooksLetQtRunNowAndThen)
     HWND target = a;
     for (int round = 0; round < 6; ++round) {
         if (round % 2 == 1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         QTimer::singleShot(2, [target] { PostMessage(target, WM_USER + 10, 0, 0); });
         MSG m;
         bool arrived = false;
