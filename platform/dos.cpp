@@ -279,18 +279,23 @@ bool CommitTemp(int fd, const std::string& tempPath, const std::string& finalPat
     return false;
 }
 
+// A name without a directory, which OpenFile looks for along the search path.
+bool IsBareName(const char* name) { return !std::strpbrk(name, "\\/:"); }
+
 // Opens a file only when it is a regular file (or makes one, with O_CREAT and mode): without
 // blocking (a FIFO with no writer would hold the program for good, a device might answer
 // anything) and checked on the descriptor it opened, so nothing can be swapped in between.
-// The descriptor comes back in blocking mode. -1 with *error set otherwise.
-int OpenRegular(const std::string& hostPath, int flags, int* error, mode_t mode = 0)
+// The descriptor comes back in blocking mode, and *seen (when given) holds the file's status.
+// -1 with *error set otherwise.
+int OpenRegular(const std::string& hostPath, int flags, int* error, mode_t mode = 0, struct stat* seen = nullptr)
 {
     int fd = ::open(hostPath.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     if (fd < 0) {
         *error = DosErrorOfErrno(errno);
         return -1;
     }
-    struct stat st;
+    struct stat own;
+    struct stat& st = seen ? *seen : own;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         *error = DOS_ERROR_ACCESS_DENIED;
@@ -998,7 +1003,7 @@ HFILE OpenFile(const char* fileName, OFSTRUCT* of, UINT style)
 
     char full[DOS_MAX_PATH];
     std::string host;
-    bool bare = !std::strpbrk(fileName, "\\/:");
+    bool bare = IsBareName(fileName);
     bool found = false;
     UINT access = style & 3;
     int flags = O_CLOEXEC | (access == OF_WRITE ? O_WRONLY : access == OF_READWRITE ? O_RDWR : O_RDONLY);
@@ -1280,6 +1285,35 @@ int HostSaveTarget(const std::string& hostPath, std::string* target)
     return DOS_OK;
 }
 
+namespace {
+// A new file of no name in directory, for a file that is (or is not) a program: its permissions
+// are those a plain create gives; a file it replaces passes its own on at the commit. -1 with
+// errno set where the file system cannot make one.
+int OpenUnnamed(const std::string& directory, bool program)
+{
+    return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, program ? 0777 : 0666);
+}
+
+// The handle of a replacement whose data is on fd (a file of no name, or tempPath) and whose
+// _lclose puts it at finalPath. Where no handle is free the file goes again.
+HFILE ReplacementHandle(int fd, const std::string& finalPath, const std::string& tempPath)
+{
+    OpenRecord record;
+    record.atomic = true;
+    record.replacement = true;
+    record.finalPath = finalPath;
+    record.tempPath = tempPath;
+    record.fd = fd;
+    HFILE handle = NewHandle(std::move(record));
+    if (handle == HFILE_ERROR) {
+        ::close(fd);
+        if (!tempPath.empty())
+            ::unlink(tempPath.c_str());
+    }
+    return handle;
+}
+} // namespace
+
 HFILE DosCreateReplacement(const char* dosPath, int* error)
 {
     int unused = 0;
@@ -1288,30 +1322,18 @@ HFILE DosCreateReplacement(const char* dosPath, int* error)
     rc = dosPath ? DosToHostPath(dosPath, &host) : DOS_ERROR_FILE_NOT_FOUND;
     if (rc != DOS_OK)
         return HFILE_ERROR;
-    OpenRecord record;
-    record.atomic = true;
-    record.replacement = true;
-    record.finalPath = host;
-    // A file of no name leaves nothing behind when the copy is killed. Its permissions are
-    // those a plain create gives; a file it replaces passes its own on at the commit.
-    const mode_t mode = IsProgramName(host) ? 0777 : 0666;
-    record.fd = ::open(HostDirName(host).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-    if (record.fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != EACCES) {
-        record.fd = MakeTempBeside(host, &record.tempPath);
-    }
-    if (record.fd < 0) {
+    // A file of no name leaves nothing behind when the copy is killed.
+    std::string temp;
+    int fd = OpenUnnamed(HostDirName(host), IsProgramName(host));
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != EACCES)
+        fd = MakeTempBeside(host, &temp);
+    if (fd < 0) {
         rc = DosErrorOfErrno(errno);
         return HFILE_ERROR;
     }
-    const int fd = record.fd;
-    const std::string temp = record.tempPath;
-    HFILE handle = NewHandle(std::move(record));
-    if (handle == HFILE_ERROR) {
-        ::close(fd);
-        if (!temp.empty())
-            ::unlink(temp.c_str());
+    HFILE handle = ReplacementHandle(fd, host, temp);
+    if (handle == HFILE_ERROR)
         rc = DOS_ERROR_TOO_MANY_OPEN_FILES;
-    }
     return handle;
 }
 
@@ -1421,14 +1443,14 @@ struct DosCopyAhead::Helper {
         if (s.sourceHost.empty() || s.directoryHost.empty())
             return false;
         int error = 0;
-        const int source = OpenRegular(s.sourceHost, O_RDONLY, &error);
+        struct stat st;
+        const int source = OpenRegular(s.sourceHost, O_RDONLY, &error, 0, &st);
         if (source < 0)
             return false;
-        struct stat st;
         int fd = -1;
-        bool made = ::fstat(source, &st) == 0 && st.st_size > 0 && (unsigned long long)st.st_size <= piece;
+        bool made = st.st_size > 0 && (unsigned long long)st.st_size <= piece;
         if (made) {
-            fd = ::open(s.directoryHost.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, s.program ? 0777 : 0666);
+            fd = OpenUnnamed(s.directoryHost, s.program);
             made = fd >= 0;
         }
         while (made) {
@@ -1491,7 +1513,7 @@ DosCopyAhead::DosCopyAhead(const std::vector<DosCopyItem>& items, UINT piece)
         const std::size_t cut = item.destination.rfind('\\');
         // A bare source name is searched for along the path by OpenFile: that one is the
         // caller's to open.
-        if (item.source.find_first_of("\\/:") == std::string::npos || cut == std::string::npos ||
+        if (IsBareName(item.source.c_str()) || cut == std::string::npos ||
             DosToHostPath(item.source.c_str(), &slot.sourceHost) != DOS_OK) {
             slot.sourceHost.clear();
             continue;
@@ -1544,15 +1566,8 @@ HFILE DosCopyAhead::Take(std::size_t index, std::vector<UINT>* pieces)
         helper_->Stop();
         return HFILE_ERROR;
     }
-    OpenRecord record;
-    record.atomic = true;
-    record.replacement = true;
-    record.finalPath = host;
-    record.fd = std::exchange(slot.fd, -1);
-    const int fd = record.fd;
-    const HFILE handle = NewHandle(std::move(record));
+    const HFILE handle = ReplacementHandle(std::exchange(slot.fd, -1), host, std::string());
     if (handle == HFILE_ERROR) {
-        ::close(fd);
         helper_->Stop();
         return HFILE_ERROR;
     }
