@@ -326,13 +326,13 @@ std::string DefaultPrefix()
 
 std::string (*g_defaultPrinterSource)() = nullptr;
 
-Namespace& LoadedNamespace()
+// Loads the namespace of the prefix directory prefix: the drive map, and for a new prefix its
+// drives.ini and printer entry.
+Namespace& LoadNamespace(std::string prefix)
 {
     Namespace& ns = g_namespace;
-    if (ns.loaded)
-        return ns;
     ns.loaded = true;
-    ns.prefix = DefaultPrefix();
+    ns.prefix = std::move(prefix);
     while (ns.prefix.size() > 1 && ns.prefix.back() == '/')
         ns.prefix.pop_back();
     MakeHostDirectories(ns.prefix);
@@ -372,6 +372,16 @@ Namespace& LoadedNamespace()
     }
     return ns;
 }
+
+Namespace& LoadedNamespace()
+{
+    Namespace& ns = g_namespace;
+    return ns.loaded ? ns : LoadNamespace(DefaultPrefix());
+}
+
+// DosLoadNamespaceAhead's helper, until DosAwaitNamespace. Defined after the state it loads, so
+// that a program ending meanwhile waits for it before that state goes.
+std::jthread g_namespaceAhead;
 
 int CurrentDosDirectory(std::string* out)
 {
@@ -946,6 +956,24 @@ std::string DosPrefixSetting() { return DefaultPrefix(); }
 std::string DosPrefixDirectory()
 {
     return LoadedNamespace().prefix;
+}
+
+void DosLoadNamespaceAhead()
+{
+    if (g_namespace.loaded || g_namespaceAhead.joinable())
+        return;
+    // The setting is read here: what runs meanwhile (Qt starting) may change the environment.
+    // Without a thread to spare, the first DOS call loads the prefix as it always does.
+    try {
+        g_namespaceAhead = std::jthread([prefix = DefaultPrefix()] { LoadNamespace(prefix); });
+    } catch (const std::system_error&) {
+    }
+}
+
+void DosAwaitNamespace()
+{
+    if (g_namespaceAhead.joinable())
+        g_namespaceAhead.join();
 }
 
 void DosResetNamespace()

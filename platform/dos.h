@@ -63,6 +63,14 @@ std::string DosPrefixDirectory();
 // The prefix directory this run uses, without creating or reading anything (for --help).
 std::string DosPrefixSetting();
 
+// Loads the prefix as DosPrefixDirectory does, but on a helper thread, so that the caller can
+// go on with work of its own meanwhile; for a new prefix that is mostly waiting for its files
+// to reach the disk. The prefix setting is read before this returns. No other DOS call may be
+// made until DosAwaitNamespace has returned; without a thread to spare, the next DOS call loads
+// the prefix as usual.
+void DosLoadNamespaceAhead();
+void DosAwaitNamespace();
+
 // Forgets the loaded drive map and prefix so that the next call reads VELDRAM_PREFIX and
 // drives.ini again. For tests that switch prefixes; closes nothing.
 void DosResetNamespace();

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <set>
 #include <strings.h>
 #include <vector>
@@ -254,12 +253,13 @@ std::string FileText(const QString& path)
 // The queue CUPS prints to by default, as its client configuration names it: LPDEST or
 // PRINTER, else the user's lpoptions, else the system's. Qt's print support would also ask
 // the print server; loading it and asking cost a new prefix's first start about a third.
+// The environment is read through Qt, which guards it against Qt's own changes while it starts.
 std::string CupsDefaultQueue()
 {
     for (const char* variable : {"LPDEST", "PRINTER"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value)
-            return value;
+        const QByteArray value = qgetenv(variable);
+        if (!value.isEmpty())
+            return value.toStdString();
     }
     for (const QString& path : {QDir::homePath() + QStringLiteral("/.cups/lpoptions"), QStringLiteral("/etc/cups/lpoptions")}) {
         std::string queue = LpoptionsDefaultQueue(FileText(path));

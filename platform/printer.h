@@ -55,7 +55,8 @@ BOOL DeleteDC(HDC dc);
 // The `[windows] device=` value for a new WIN.INI: the CUPS default queue when there is one
 // ("queue,CUPS,CUPS:"), otherwise a PDF printer writing veldram.pdf in the user's documents
 // directory as seen through the Z: drive (or in the Windows directory when that path cannot
-// be written as a DOS path). Called by the code that creates a prefix's WIN.INI.
+// be written as a DOS path). Called by the code that creates a prefix's WIN.INI, which may
+// run on a helper thread while Qt starts.
 std::string DefaultPrinterDevice();
 
 // For tests: a driver of their own under a name of their own, tried before the built-in

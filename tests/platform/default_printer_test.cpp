@@ -64,6 +64,21 @@ TEST_F(DefaultPrinterTest, ChosenPrinterStays)
     EXPECT_EQ(Device(), "Mine,TTY,LPT1:");
 }
 
+// The program entry loads the prefix on a helper while Qt starts. The prefix is the one set
+// when the loading began, and it is laid out as a prefix loaded in line is.
+TEST_F(DefaultPrinterTest, PrefixLoadedAheadIsTheOneSetThenAndGetsTheDevice)
+{
+    const std::string later = prefix_ + "-later";
+    DosLoadNamespaceAhead();
+    setenv("VELDRAM_PREFIX", later.c_str(), 1);
+    DosAwaitNamespace();
+    EXPECT_EQ(DosPrefixDirectory(), prefix_);
+    EXPECT_TRUE(fs::is_regular_file(prefix_ + "/drives.ini"));
+    EXPECT_TRUE(fs::is_directory(prefix_ + "/drive_c/WINDOWS"));
+    EXPECT_EQ(Device(), TestDevice());
+    EXPECT_FALSE(fs::exists(later));
+}
+
 TEST_F(DefaultPrinterTest, ExistingPrefixGetsNoPrinter)
 {
     std::ofstream(prefix_ + "/drives.ini", std::ios::binary) << "[Drives]\r\nC:=" << prefix_ << "/drive_c\r\n";
