@@ -5,15 +5,11 @@
 #include "platform/qtplatform.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <span>
-#include <system_error>
-#include <thread>
 
 namespace plat {
 
@@ -39,85 +35,47 @@ DWORD NowMs() { return DWORD(NowNs() / 1000000); }
 // Qt's event processing runs at most once in this many nanoseconds from PeekMessage.
 constexpr long long PUMP_GAP_NS = 1000000;
 
-// Says when the next pass of Qt's event processing is due, so that an empty look reads one
-// flag instead of the clock: the macro player looks between steps of a tenth of a
-// microsecond, and reading the clock would cost it a tenth of its speed. A helper thread,
-// started at the first empty look, raises the flag once a gap while looks go on; after a gap
-// without a pass it leaves the flag raised and sleeps until the next pass, so a program
-// waiting in GetMessage is not woken by it.
-class PumpAlarm {
-public:
-    // The alarm, started at the first call; null where no thread could be started.
-    static PumpAlarm* Get()
-    {
-        static PumpAlarm* alarm = Start();
-        return alarm;
-    }
+// Whether a pass is due is found cheaply enough for the macro player, which looks between
+// steps of a tenth of a microsecond (reading the clock at every look would cost it a tenth of
+// its speed): empty looks count down, and the look that finds the count run out reads the
+// clock. The count is set from the pace of the looks lately, so that the clock is read about
+// every CLOCK_READ_NS; a pass is that much late at most, while the looks keep their pace.
+constexpr long long CLOCK_READ_NS = PUMP_GAP_NS / 20;
+constexpr int MAX_LOOKS_PER_READ = 2048; // bounds the wait when the looks slow down at once
 
-    bool Due() const { return due.load(std::memory_order_relaxed); }
-
-    // A look has let Qt process its events: the next pass is due a gap from now.
-    void Passed()
-    {
-        due.store(false);
-        if (dormant.load() && dormant.exchange(false))
-            dormant.notify_one();
-    }
-
-private:
-    static PumpAlarm* Start()
-    {
-        // Never freed: the thread uses it until the process ends.
-        auto* alarm = new PumpAlarm;
-        try {
-            std::thread([alarm] { alarm->Run(); }).detach();
-        } catch (const std::system_error&) {
-            delete alarm;
-            return nullptr;
-        }
-        return alarm;
-    }
-
-    void Run()
-    {
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::nanoseconds(PUMP_GAP_NS));
-            // A pass ran during the gap: the next one is due now.
-            if (!due.exchange(true))
-                continue;
-            // A whole gap without a pass: the looks have stopped. The flag stays raised, and
-            // the thread sleeps until a pass lowers it. Announcing the sleep before checking
-            // the flag again (and Passed lowering the flag before checking for a sleeper)
-            // makes sure that one of the two sees the other.
-            dormant.store(true);
-            if (!due.load()) {
-                dormant.store(false);
-                continue;
-            }
-            dormant.wait(true);
-        }
-    }
-
-    std::atomic<bool> due{true};
-    std::atomic<bool> dormant{false};
-};
-
-// The alarm once an empty look has started it.
-PumpAlarm* startedAlarm = nullptr;
+struct PumpClock {
+    int looksLeft = 0; // empty looks before the clock is read again
+    int looksPerRead = 1;
+    long long lastRead = 0;
+} pumpClock;
 
 // Notes a pass of Qt's event processing.
 void NotePump(QueueState& q) { q.lastPump = NowNs(); }
 
-// Whether the first empty look lets Qt process its events; it starts the alarm, which answers
-// from then on (where none could be started, the clock does).
-[[gnu::noinline]] bool FirstPumpDue(const QueueState& q)
+// The clock's answer at the end of a count, which also sets the next count.
+[[gnu::noinline]] bool ClockSaysPumpDue(const QueueState& q)
 {
-    startedAlarm = PumpAlarm::Get();
-    return startedAlarm ? startedAlarm->Due() : NowNs() - q.lastPump >= PUMP_GAP_NS;
+    PumpClock& c = pumpClock;
+    const long long now = NowNs();
+    const long long took = now - c.lastRead;
+    c.lastRead = now;
+    if (took < CLOCK_READ_NS / 2)
+        c.looksPerRead = std::min(MAX_LOOKS_PER_READ, c.looksPerRead * 2);
+    else if (took > CLOCK_READ_NS * 2)
+        c.looksPerRead = int(std::max<long long>(1, c.looksPerRead * CLOCK_READ_NS / took));
+    c.looksLeft = c.looksPerRead;
+    return now - q.lastPump >= PUMP_GAP_NS;
 }
 
 // Whether an empty look lets Qt process its events: a gap has passed since the last pass.
-inline bool PumpDue(const QueueState& q) { return startedAlarm ? startedAlarm->Due() : FirstPumpDue(q); }
+inline bool PumpDue(const QueueState& q)
+{
+    if (pumpClock.looksLeft > 0) {
+        --pumpClock.looksLeft;
+        return false;
+    }
+    return ClockSaysPumpDue(q);
+}
 
 bool Matches(const MSG& m, HWND hwnd, UINT first, UINT last)
 {
@@ -420,8 +378,6 @@ QueueState* lookedQueue = nullptr;
     // since the last pass.
     if (!PumpDue(q))
         return FALSE;
-    if (startedAlarm)
-        startedAlarm->Passed();
     PumpQt();
     return Take(msg, hwnd, first, last, remove) ? TRUE : FALSE;
 }
@@ -432,8 +388,10 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags)
 {
     // The look a playing macro makes between its steps finds nothing, in a few loads.
     const QueueState* q = lookedQueue;
-    if (q && q->posted.empty() && !q->quitPosted && q->paintPending <= 0 && startedAlarm && !startedAlarm->Due())
+    if (q && q->posted.empty() && !q->quitPosted && q->paintPending <= 0 && pumpClock.looksLeft > 0) {
+        --pumpClock.looksLeft;
         return FALSE;
+    }
     return Look(msg, hwnd, first, last, flags);
 }
 

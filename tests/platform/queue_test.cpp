@@ -195,8 +195,7 @@ TEST_F(Queue, GetMessageLetsQtRunWhileItWaits)
 }
 
 // A loop of empty looks (the macro player's) lets Qt run now and then: a message that Qt's
-// timer posts arrives each time, also after a pause without looks long enough for what tells
-// the looks when Qt is due to have gone to sleep.
+// timer posts arrives each time, also after a pause without looks.
 TEST_F(Queue, EmptyLooksLetQtRunNowAndThen)
 {
     HWND target = a;
@@ -209,6 +208,30 @@ TEST_F(Queue, EmptyLooksLetQtRunNowAndThen)
         for (long look = 0; look < 200000000 && !arrived; ++look)
             arrived = PeekMessage(&m, target, WM_USER + 10, WM_USER + 10, PM_REMOVE);
         EXPECT_TRUE(arrived) << "round " << round;
+    }
+}
+
+// Looks that slow down at once (a macro reaching slow steps after fast ones) still let Qt run
+// within a few milliseconds, though the looks read the clock only now and then. Rounds of
+// different lengths meet the slowing down at different points of the looks' count.
+TEST_F(Queue, LooksThatSlowDownStillLetQtRunSoon)
+{
+    HWND target = a;
+    MSG m;
+    for (int round = 0; round < 8; ++round) {
+        for (long look = 0; look < 5000000 + round * 777777; ++look)
+            PeekMessage(&m, target, WM_USER + 11, WM_USER + 11, PM_REMOVE);
+        QTimer::singleShot(1, [target] { PostMessage(target, WM_USER + 11, 0, 0); });
+        const auto start = std::chrono::steady_clock::now();
+        bool arrived = false;
+        while (!arrived && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+            const auto step = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - step < std::chrono::microseconds(20)) {
+            }
+            arrived = PeekMessage(&m, target, WM_USER + 11, WM_USER + 11, PM_REMOVE);
+        }
+        ASSERT_TRUE(arrived) << "round " << round;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150)) << "round " << round;
     }
 }
 
