@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRawFont>
 #include <QScreen>
 #include <QWidget>
 
@@ -56,16 +57,23 @@ constexpr double DEJAVU_LINE_PER_EM = 2384.0 / 2048.0;
 
 // Cell height in pixels -> the largest Qt pixel size whose line height fits it. The line height of
 // an outline font grows in proportion to its size, so the family's proportion gives the size to
-// within hinting's rounding, and measuring the neighbours settles that: two measurements where
-// the guess is right, each of which loads the face at that size.
+// within hinting's rounding, and measuring the neighbours settles that. The face is looked up
+// once, at the guess (mostly the answer, which is then loaded already); other sizes are
+// measured on copies of that face, which need no search of the installed fonts. A line is as
+// high as QFontMetrics counts it, the ascent and the descent each rounded.
 int PixelSizeForHeight(QFont f, int cellHeight)
 {
     cellHeight = std::max(1, cellHeight);
-    auto height = [&f](int size) {
-        f.setPixelSize(size);
+    int size = std::max(1, int(std::lround(cellHeight / DEJAVU_LINE_PER_EM)));
+    f.setPixelSize(size);
+    QRawFont face = QRawFont::fromFont(f);
+    auto height = [&f, &face](int pixels) {
+        face.setPixelSize(pixels);
+        if (face.isValid())
+            return qRound(face.ascent()) + qRound(face.descent());
+        f.setPixelSize(pixels);
         return QFontMetrics(f).height();
     };
-    int size = std::max(1, int(std::lround(cellHeight / DEJAVU_LINE_PER_EM)));
     while (size > 1 && height(size) > cellHeight)
         --size;
     while (height(size + 1) <= cellHeight)

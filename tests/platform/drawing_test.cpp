@@ -268,20 +268,25 @@ TEST_F(Drawing, EveryCharacterOfTheCodePageIsInItsFace)
     }
 }
 
-// The narrowed faces (the system font, Helv) find their sizes on themselves: narrowing keeps a
-// face's heights, so a cell gets the size that the face at its natural width gives it, the
-// largest whose line fits the cell.
+// A cell gets the largest size whose line, as Qt measures it, fits the cell. The narrowed faces
+// (the system font, Helv) find their sizes on themselves: narrowing keeps a face's heights, so
+// they get the sizes of the faces at their natural widths.
 TEST_F(Drawing, NarrowedFacesGetTheSizesOfTheirNaturalFaces)
 {
     struct Font {
         int cell, weight;
         const char* face;
+        const char* family = "DejaVu Sans";
     };
     std::vector<Font> fonts{{16, 700, "System"}};
     for (int cell = 8; cell <= 30; ++cell) {
         fonts.push_back({cell, 400, "Helv"});
         fonts.push_back({cell, 700, "MS Sans Serif"});
+        fonts.push_back({cell, 400, "Courier", "DejaVu Sans Mono"});
+        fonts.push_back({cell, 700, "Tms Rmn", "DejaVu Serif"});
     }
+    for (int cell = 31; cell <= 96; cell += 13)
+        fonts.push_back({cell, 400, "Arial"});
     for (const Font& f : fonts) {
         const bool system = std::string(f.face) == "System";
         HFONT font = CreateFont(system ? 0 : f.cell, 0, 0, 0, f.weight, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
@@ -290,7 +295,7 @@ TEST_F(Drawing, NarrowedFacesGetTheSizesOfTheirNaturalFaces)
         TEXTMETRIC tm;
         GetTextMetrics(dc, &tm);
         const int size = tm.tmHeight - tm.tmInternalLeading;
-        QFont natural("DejaVu Sans");
+        QFont natural(f.family);
         natural.setBold(f.weight >= 600);
         natural.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
         natural.setHintingPreference(QFont::PreferFullHinting);
