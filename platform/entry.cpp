@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 
 #include <string>
 #include <system_error>
@@ -36,6 +37,9 @@ int RunWinMain(int argc, char** argv)
     if (int status = CheckCommandLine(argc, argv, AboutProgram()); status >= 0)
         return status;
     plat::FollowDesktopScale();
+    // The helpers below and Qt's own threads allocate little: they share the program's heap
+    // instead of each making one of its own, which would hold memory for good.
+    mallopt(M_ARENA_MAX, 1);
     // A prefix laid out by this run gets the desktop's default printer in its WIN.INI.
     DosSetDefaultPrinterSource(DefaultPrinterDevice);
     // While Qt starts (mostly waiting for the X server), helpers load the prefix (for a new
