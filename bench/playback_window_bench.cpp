@@ -21,7 +21,7 @@ namespace {
 using namespace calculator_process;
 
 constexpr int PASSES = 200000;
-constexpr int ROUNDS = 9;
+constexpr int ROUNDS = 15; // a single round on a shared machine varies by a tenth or more
 
 double OwnCpuSeconds()
 {

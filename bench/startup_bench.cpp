@@ -143,16 +143,17 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The calculator against the plain Qt program, started in turn, so that both meet the same
-// load; the medians of the rounds' ratios are the figures. With freshPrefix every start of the
-// calculator is the first one of a newly laid-out prefix (which makes its drive map and
-// chooses its default printer).
+// The calculator against the plain Qt program, started in turn (which one first changes from
+// round to round), so that both meet the same load; the medians of the rounds' ratios are the
+// figures. A single start on this kind of machine varies by half, hence the many rounds. With
+// freshPrefix every start of the calculator is the first one of a newly laid-out prefix (which
+// makes its drive map and chooses its default printer).
 void StartAgainstBaseline(benchmark::State& state, bool freshPrefix)
 {
     Display* display = OpenDisplay(state);
     if (!display)
         return;
-    constexpr int ROUNDS = 15;
+    constexpr int ROUNDS = 31;
     std::vector<double> times[2];
     std::vector<double> memory[2];
     std::vector<double> timeRatios;
@@ -160,8 +161,14 @@ void StartAgainstBaseline(benchmark::State& state, bool freshPrefix)
     for (auto _ : state) {
         for (int round = 0; round < ROUNDS; ++round) {
             const fs::path prefix = freshPrefix ? LayOutPrefix("-fresh") : Prefix();
-            const Start calculator = StartOnce(display, VELDRAM_EXE, prefix);
-            const Start baseline = StartOnce(display, BASELINE_EXE, Prefix());
+            Start calculator, baseline;
+            if (round % 2 == 0) {
+                calculator = StartOnce(display, VELDRAM_EXE, prefix);
+                baseline = StartOnce(display, BASELINE_EXE, Prefix());
+            } else {
+                baseline = StartOnce(display, BASELINE_EXE, Prefix());
+                calculator = StartOnce(display, VELDRAM_EXE, prefix);
+            }
             if (freshPrefix) {
                 std::error_code ignored;
                 fs::remove_all(prefix, ignored);
