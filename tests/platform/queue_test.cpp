@@ -212,8 +212,9 @@ TEST_F(Queue, EmptyLooksLetQtRunNowAndThen)
 }
 
 // Looks that slow down at once (a macro reaching slow steps after fast ones) still let Qt run
-// within a few milliseconds, though the looks read the clock only now and then. Rounds of
-// different lengths meet the slowing down at different points of the looks' count.
+// soon, though the looks read the clock only now and then: the count of looks between two
+// reads is bounded. Rounds of different lengths meet the slowing down at different points of
+// the count.
 TEST_F(Queue, LooksThatSlowDownStillLetQtRunSoon)
 {
     HWND target = a;
@@ -226,12 +227,12 @@ TEST_F(Queue, LooksThatSlowDownStillLetQtRunSoon)
         bool arrived = false;
         while (!arrived && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
             const auto step = std::chrono::steady_clock::now();
-            while (std::chrono::steady_clock::now() - step < std::chrono::microseconds(20)) {
+            while (std::chrono::steady_clock::now() - step < std::chrono::microseconds(40)) {
             }
             arrived = PeekMessage(&m, target, WM_USER + 11, WM_USER + 11, PM_REMOVE);
         }
         ASSERT_TRUE(arrived) << "round " << round;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150)) << "round " << round;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "round " << round;
     }
 }
 
