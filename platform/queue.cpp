@@ -67,15 +67,17 @@ void NotePump(QueueState& q) { q.lastPump = NowNs(); }
     return now - q.lastPump >= PUMP_GAP_NS;
 }
 
-// Whether an empty look lets Qt process its events: a gap has passed since the last pass.
-inline bool PumpDue(const QueueState& q)
+// Counts an empty look; false when the count has run out and the clock must answer.
+inline bool CountedLook()
 {
-    if (pumpClock.looksLeft > 0) {
-        --pumpClock.looksLeft;
+    if (pumpClock.looksLeft <= 0)
         return false;
-    }
-    return ClockSaysPumpDue(q);
+    --pumpClock.looksLeft;
+    return true;
 }
+
+// Whether an empty look lets Qt process its events: a gap has passed since the last pass.
+inline bool PumpDue(const QueueState& q) { return !CountedLook() && ClockSaysPumpDue(q); }
 
 bool Matches(const MSG& m, HWND hwnd, UINT first, UINT last)
 {
@@ -386,12 +388,11 @@ QueueState* lookedQueue = nullptr;
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags)
 {
-    // The look a playing macro makes between its steps finds nothing, in a few loads.
+    // The look a playing macro makes between its steps finds nothing, in a few loads and the
+    // count's store.
     const QueueState* q = lookedQueue;
-    if (q && q->posted.empty() && !q->quitPosted && q->paintPending <= 0 && pumpClock.looksLeft > 0) {
-        --pumpClock.looksLeft;
+    if (q && q->posted.empty() && !q->quitPosted && q->paintPending <= 0 && CountedLook())
         return FALSE;
-    }
     return Look(msg, hwnd, first, last, flags);
 }
 
