@@ -49,8 +49,13 @@ struct PumpClock {
     long long lastRead = 0;
 } pumpClock;
 
-// Notes a pass of Qt's event processing.
-void NotePump(QueueState& q) { q.lastPump = NowNs(); }
+// Notes a pass of Qt's event processing. The next empty look reads the clock, so that looks
+// after a wait (or whatever ran the pass) start at their own pace, not at a count left over.
+void NotePump(QueueState& q)
+{
+    q.lastPump = NowNs();
+    pumpClock.looksLeft = 0;
+}
 
 // The clock's answer at the end of a count, which also sets the next count.
 [[gnu::noinline]] bool ClockSaysPumpDue(const QueueState& q)

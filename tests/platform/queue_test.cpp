@@ -236,6 +236,31 @@ TEST_F(Queue, LooksThatSlowDownStillLetQtRunSoon)
     }
 }
 
+// Slow looks after a wait in GetMessage (printing's looks between pages, after a macro's fast
+// ones) let Qt run within a few of them: no count is left over from before the wait.
+TEST_F(Queue, SlowLooksAfterAWaitLetQtRunAtOnce)
+{
+    HWND target = a;
+    MSG m;
+    for (int round = 0; round < 8; ++round) {
+        for (long look = 0; look < 5000000 + round * 777777; ++look)
+            PeekMessage(&m, target, WM_USER + 12, WM_USER + 12, PM_REMOVE);
+        QTimer::singleShot(1, [target] { PostMessage(target, WM_USER + 13, 0, 0); });
+        ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+        QTimer::singleShot(1, [target] { PostMessage(target, WM_USER + 12, 0, 0); });
+        const auto start = std::chrono::steady_clock::now();
+        bool arrived = false;
+        while (!arrived && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+            const auto step = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - step < std::chrono::microseconds(500)) {
+            }
+            arrived = PeekMessage(&m, target, WM_USER + 12, WM_USER + 12, PM_REMOVE);
+        }
+        ASSERT_TRUE(arrived) << "round " << round;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << "round " << round;
+    }
+}
+
 TEST_F(Queue, WaitReportsReadinessOnceAndForgetsTheDescriptor)
 {
     int fds[2]; // the channel WinExec hands its programs
