@@ -211,28 +211,42 @@ TEST_F(Queue, EmptyLooksLetQtRunNowAndThen)
     }
 }
 
+// The macro player's empty looks at a window, as many as given.
+void FastLooks(HWND target, UINT message, long looks)
+{
+    MSG m;
+    for (long look = 0; look < looks; ++look)
+        PeekMessage(&m, target, message, message, PM_REMOVE);
+}
+
+// Has Qt's timer post message to target in a millisecond, and looks for it with a step of work
+// before each look; how long it took to arrive (the test fails when it never does).
+std::chrono::steady_clock::duration SlowLooksUntilPosted(HWND target, UINT message, std::chrono::microseconds step)
+{
+    QTimer::singleShot(1, [target, message] { PostMessage(target, message, 0, 0); });
+    const auto start = std::chrono::steady_clock::now();
+    MSG m;
+    bool arrived = false;
+    while (!arrived && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        const auto stepStart = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - stepStart < step) {
+        }
+        arrived = PeekMessage(&m, target, message, message, PM_REMOVE);
+    }
+    EXPECT_TRUE(arrived);
+    return std::chrono::steady_clock::now() - start;
+}
+
 // Looks that slow down at once (a macro reaching slow steps after fast ones) still let Qt run
 // soon, though the looks read the clock only now and then: the count of looks between two
 // reads is bounded. Rounds of different lengths meet the slowing down at different points of
 // the count.
 TEST_F(Queue, LooksThatSlowDownStillLetQtRunSoon)
 {
-    HWND target = a;
-    MSG m;
     for (int round = 0; round < 8; ++round) {
-        for (long look = 0; look < 5000000 + round * 777777; ++look)
-            PeekMessage(&m, target, WM_USER + 11, WM_USER + 11, PM_REMOVE);
-        QTimer::singleShot(1, [target] { PostMessage(target, WM_USER + 11, 0, 0); });
-        const auto start = std::chrono::steady_clock::now();
-        bool arrived = false;
-        while (!arrived && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-            const auto step = std::chrono::steady_clock::now();
-            while (std::chrono::steady_clock::now() - step < std::chrono::microseconds(40)) {
-            }
-            arrived = PeekMessage(&m, target, WM_USER + 11, WM_USER + 11, PM_REMOVE);
-        }
-        ASSERT_TRUE(arrived) << "round " << round;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "round " << round;
+        FastLooks(a, WM_USER + 11, 5000000 + round * 777777);
+        EXPECT_LT(SlowLooksUntilPosted(a, WM_USER + 11, std::chrono::microseconds(40)), std::chrono::milliseconds(300))
+            << "round " << round;
     }
 }
 
@@ -241,23 +255,14 @@ TEST_F(Queue, LooksThatSlowDownStillLetQtRunSoon)
 TEST_F(Queue, SlowLooksAfterAWaitLetQtRunAtOnce)
 {
     HWND target = a;
-    MSG m;
     for (int round = 0; round < 8; ++round) {
-        for (long look = 0; look < 5000000 + round * 777777; ++look)
-            PeekMessage(&m, target, WM_USER + 12, WM_USER + 12, PM_REMOVE);
+        FastLooks(target, WM_USER + 12, 5000000 + round * 777777);
         QTimer::singleShot(1, [target] { PostMessage(target, WM_USER + 13, 0, 0); });
+        MSG m;
         ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
-        QTimer::singleShot(1, [target] { PostMessage(target, WM_USER + 12, 0, 0); });
-        const auto start = std::chrono::steady_clock::now();
-        bool arrived = false;
-        while (!arrived && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-            const auto step = std::chrono::steady_clock::now();
-            while (std::chrono::steady_clock::now() - step < std::chrono::microseconds(500)) {
-            }
-            arrived = PeekMessage(&m, target, WM_USER + 12, WM_USER + 12, PM_REMOVE);
-        }
-        ASSERT_TRUE(arrived) << "round " << round;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << "round " << round;
+        EXPECT_LT(SlowLooksUntilPosted(target, WM_USER + 12, std::chrono::microseconds(500)),
+                  std::chrono::milliseconds(100))
+            << "round " << round;
     }
 }
 
