@@ -379,21 +379,20 @@ private:
     // unless they already are: a part of the image filled with a colour stays known as solid
     // until something else is drawn over it. The engine clears its panel on every key while
     // a macro plays, so the look for a solid part is all a skipped fill may cost: plain
-    // integers, no Qt calls.
+    // integers, no Qt calls, no registers to save. The engine's fills lie inside the clip, so
+    // the area as given is looked for first, and cut to the clip only when it is not found.
     void Fill(int left, int top, int right, int bottom, COLORREF color)
     {
-        if (solid) {
-            const int l = std::max(left, clip.left());
-            const int t = std::max(top, clip.top());
-            const int r = std::min(right, clip.right());
-            const int b = std::min(bottom, clip.bottom());
-            for (int i = 0; i < solid->count; ++i) {
-                const QRect& known = solid->rect[i];
-                if (solid->color[i] == color && l >= known.left() && t >= known.top() && r <= known.right() &&
-                    b <= known.bottom())
-                    return;
-            }
-        }
+        if (solid && solid->Hold(left, top, right, bottom, color))
+            return;
+        FillClipped(left, top, right, bottom, color);
+    }
+
+    [[gnu::noinline]] void FillClipped(int left, int top, int right, int bottom, COLORREF color)
+    {
+        if (solid && solid->Hold(std::max(left, clip.left()), std::max(top, clip.top()),
+                                 std::min(right, clip.right()), std::min(bottom, clip.bottom()), color))
+            return;
         FillArea(left, top, right, bottom, color);
     }
 

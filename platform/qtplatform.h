@@ -53,6 +53,17 @@ struct SolidAreas {
     QRect rect[MAX];
     COLORREF color[MAX] = {};
     int count = 0;
+
+    // Whether the pixels from (left, top) to (right, bottom), both included, lie in a part
+    // known to be of the colour.
+    bool Hold(int left, int top, int right, int bottom, COLORREF c) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (color[i] == c && left >= rect[i].left() && top >= rect[i].top() && right <= rect[i].right() &&
+                bottom <= rect[i].bottom())
+                return true;
+        return false;
+    }
 };
 
 struct WindowRec {
