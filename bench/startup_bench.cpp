@@ -114,34 +114,40 @@ Display* OpenDisplay(benchmark::State& state)
     return display;
 }
 
-void BM_ColdStartToWindow(benchmark::State& state)
-{
-    Display* display = OpenDisplay(state);
-    if (!display)
-        return;
-    long residentKb = 0;
-    for (auto _ : state) {
-        const Start s = StartOnce(display, VELDRAM_EXE, Prefix());
-        if (!s.shown) {
-            XCloseDisplay(display);
-            state.SkipWithError("the window did not appear");
-            return;
-        }
-        residentKb = s.residentKb;
-        state.SetIterationTime(s.seconds);
-    }
-    XCloseDisplay(display);
-    state.counters["resident_MB"] = double(residentKb) / 1024.0;
-}
-
-BENCHMARK(BM_ColdStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
+
+// The median of a number of starts, taken in one run: a start that fails ends the run with the
+// reason, where a failed repetition among good ones would stop the whole program.
+void BM_ColdStartToWindow(benchmark::State& state)
+{
+    Display* display = OpenDisplay(state);
+    if (!display)
+        return;
+    constexpr int STARTS = 15;
+    std::vector<double> times;
+    std::vector<double> memory;
+    for (auto _ : state) {
+        for (int i = 0; i < STARTS; ++i) {
+            const Start s = StartOnce(display, VELDRAM_EXE, Prefix());
+            if (!s.shown) {
+                XCloseDisplay(display);
+                state.SkipWithError("the window did not appear");
+                return;
+            }
+            times.push_back(s.seconds);
+            memory.push_back(double(s.residentKb));
+        }
+        state.SetIterationTime(Median(times));
+    }
+    XCloseDisplay(display);
+    state.counters["resident_MB"] = Median(memory) / 1024.0;
+}
+
+BENCHMARK(BM_ColdStartToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The calculator against the plain Qt program, started in turn (which one first changes from
 // round to round), so that both meet the same load; the medians of the rounds' ratios are the
