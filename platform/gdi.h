@@ -11,6 +11,7 @@
 #include "platform/wintypes.h"
 
 #include <cstring>
+#include <utility>
 
 // ---- Objects ---------------------------------------------------------------------------
 
@@ -271,17 +272,36 @@ public:
 
 using HDC = DeviceContext*;
 
+// Selecting an object of a known kind needs no look at its kind: the panel selects a pen and a
+// brush for every clear.
+inline HPEN SelectObject(HDC dc, HPEN pen)
+{
+    if (!dc || !pen)
+        return nullptr;
+    return std::exchange(dc->pen, pen);
+}
+inline HBRUSH SelectObject(HDC dc, HBRUSH brush)
+{
+    if (!dc || !brush)
+        return nullptr;
+    return std::exchange(dc->brush, brush);
+}
+inline HFONT SelectObject(HDC dc, HFONT font)
+{
+    if (!dc || !font)
+        return nullptr;
+    return std::exchange(dc->font, font);
+}
 inline HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj)
 {
-    if (!dc || !obj)
+    if (!obj)
         return nullptr;
-    HGDIOBJ old = nullptr;
     switch (obj->kind) {
-    case GdiKind::Pen: old = dc->pen; dc->pen = static_cast<HPEN>(obj); break;
-    case GdiKind::Brush: old = dc->brush; dc->brush = static_cast<HBRUSH>(obj); break;
-    case GdiKind::Font: old = dc->font; dc->font = static_cast<HFONT>(obj); break;
+    case GdiKind::Pen: return SelectObject(dc, static_cast<HPEN>(obj));
+    case GdiKind::Brush: return SelectObject(dc, static_cast<HBRUSH>(obj));
+    case GdiKind::Font: return SelectObject(dc, static_cast<HFONT>(obj));
     }
-    return old;
+    return nullptr;
 }
 
 inline COLORREF SetTextColor(HDC dc, COLORREF c)

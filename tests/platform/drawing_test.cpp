@@ -368,6 +368,44 @@ TEST_F(Drawing, ScreenContextAnswersTheDeviceCaps)
     EXPECT_EQ(GetSysColor(COLOR_WINDOW), white);
 }
 
+// Selecting an object, by a handle of its own kind or by a plain object handle alike, hands back
+// the one of its kind selected before and leaves the other kinds as they are; a missing object
+// or context selects nothing.
+TEST_F(Drawing, SelectingAnObjectHandsBackTheOneOfItsKind)
+{
+    PenObject pen(PS_SOLID, 1, green);
+    BrushObject brush(BS_SOLID, green);
+    LOGFONT lf = static_cast<HFONT>(GetStockObject(SYSTEM_FONT))->logFont;
+    lf.lfHeight = 20;
+    HFONT font = CreateFontIndirect(&lf);
+    const HPEN pen0 = dc->pen;
+    const HBRUSH brush0 = dc->brush;
+    const HFONT font0 = dc->font;
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain object handles" : "handles of their kinds");
+        auto select = [&](auto object) -> HGDIOBJ {
+            return plain ? SelectObject(dc, static_cast<HGDIOBJ>(object)) : SelectObject(dc, object);
+        };
+        EXPECT_EQ(select(&pen), pen0);
+        EXPECT_EQ(select(&brush), brush0);
+        EXPECT_EQ(select(font), font0);
+        EXPECT_EQ(dc->pen, &pen);
+        EXPECT_EQ(dc->brush, &brush);
+        EXPECT_EQ(dc->font, font);
+        EXPECT_EQ(select(static_cast<HPEN>(nullptr)), nullptr);
+        EXPECT_EQ(dc->pen, &pen);
+        EXPECT_EQ(select(pen0), &pen);
+        EXPECT_EQ(select(brush0), &brush);
+        EXPECT_EQ(select(font0), font);
+    }
+    EXPECT_EQ(SelectObject(nullptr, static_cast<HGDIOBJ>(&pen)), nullptr);
+    EXPECT_EQ(SelectObject(nullptr, &brush), nullptr);
+    EXPECT_EQ(dc->pen, pen0);
+    EXPECT_EQ(dc->brush, brush0);
+    EXPECT_EQ(dc->font, font0);
+    DeleteObject(font);
+}
+
 // Fills that would change nothing are skipped, and one painter serves a context's calls: after
 // any sequence of drawing calls through one context the pixels are those of the same calls
 // drawn one by one on a window that forgets what it knew of its pixels before each call (a
