@@ -17,6 +17,8 @@ struct Conversation {
     HWND server = nullptr;       // Program Manager's window while the conversation is open
     HWND acknowledging = nullptr;
     bool initiating = false;
+    ATOM application = 0; // what the initiate asks for, while initiating (0: any)
+    ATOM topic = 0;
     unsigned replyStatus = 0;
 };
 Conversation dde;
@@ -53,6 +55,8 @@ void DestroyDdeWindow()
 HWND DdeInitiate(ATOM application, ATOM topic)
 {
     dde.initiating = true;
+    dde.application = application;
+    dde.topic = topic;
     DdeBroadcastInitiate(dde.window, LPARAM(MAKELONG(application, topic)));
     dde.initiating = false;
     return dde.acknowledging;
@@ -78,9 +82,14 @@ LRESULT DdeWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_DDE_ACK:
         if (dde.initiating) {
-            dde.acknowledging = sender;
-            GlobalDeleteAtom(LOWORD(DWORD(lParam)));
-            GlobalDeleteAtom(HIWORD(DWORD(lParam)));
+            // Any process of the user may answer a broadcast: a server that names another
+            // application or topic is not the one asked for.
+            const ATOM application = LOWORD(DWORD(lParam));
+            const ATOM topic = HIWORD(DWORD(lParam));
+            if ((!dde.application || application == dde.application) && (!dde.topic || topic == dde.topic))
+                dde.acknowledging = sender;
+            GlobalDeleteAtom(application);
+            GlobalDeleteAtom(topic);
         } else {
             std::uintptr_t status = 0;
             std::uintptr_t commands = 0;

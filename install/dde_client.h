@@ -16,7 +16,8 @@ void DestroyDdeWindow();
 // The answering window for the application and topic, starting the application (WinExec) when
 // none answers at first; null when there is none.
 HWND DdeConnect(const char* application, const char* topic);
-// Broadcasts WM_DDE_INITIATE; the window that acknowledged (the last one when several did).
+// Broadcasts WM_DDE_INITIATE; the window that acknowledged naming this application and topic
+// (the last one when several did). An acknowledgement that names others is passed over.
 HWND DdeInitiate(ATOM application, ATOM topic);
 // Posts one command and waits for the reply: 0x8000 accepted, 0 refused (or no reply), 1 data.
 unsigned DdeExecute(HWND server, const char* command);

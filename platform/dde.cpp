@@ -900,8 +900,15 @@ bool DdeListen()
 void DdeBroadcastInitiate(HWND sender, LPARAM lParam)
 {
     InstallTransport();
+    // The acknowledgements posted so far, handed to the sender.
+    auto takeAcknowledgements = [sender] {
+        MSG ack;
+        while (PeekMessage(&ack, sender, WM_DDE_ACK, WM_DDE_ACK, PM_REMOVE))
+            DispatchMessage(&ack);
+    };
     for (HWND w : TopLevelWindows(sender))
         SendMessage(w, WM_DDE_INITIATE, WPARAM(sender), lParam);
+    takeAcknowledgements();
 
     const std::string application = AtomName(LOWORD(DWORD(lParam)));
     const std::string topic = AtomName(HIWORD(DWORD(lParam)));
@@ -920,9 +927,7 @@ void DdeBroadcastInitiate(HWND sender, LPARAM lParam)
             continue;
         WaitDone(c, target);
         // The acknowledgements came before the peer's end of the initiate.
-        MSG ack;
-        while (PeekMessage(&ack, sender, WM_DDE_ACK, WM_DDE_ACK, PM_REMOVE))
-            DispatchMessage(&ack);
+        takeAcknowledgements();
     }
     t.broadcasting = outer;
 }

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -286,10 +287,85 @@ std::string ReadFile(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The neighbour process (dde_peer.cpp) in one of its modes, and the lines it reports.
+class DdePeer : public DdeConversation {
+protected:
+    void Start(const char* mode)
+    {
+        report = root + "/peer.txt";
+        ::setenv("VELDRAM_PEER_REPORT", report.c_str(), 1);
+        char path[] = PEER_PATH;
+        char* argv[] = {path, const_cast<char*>(mode), nullptr};
+        ASSERT_EQ(::posix_spawn(&peer, path, nullptr, nullptr, argv, environ), 0);
+    }
+    bool Reported(const std::string& line) const
+    {
+        return ("\n" + ReadFile(report)).find("\n" + line + "\n") != std::string::npos;
+    }
+    // Waits for the line, handling this process's messages meanwhile as a live program does
+    // (so the neighbour's initiate is answered at once). Fails at once, with what the
+    // neighbour said, when it ends without writing the line.
+    testing::AssertionResult AwaitReport(const std::string& line)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Reported(line)) {
+            int status = 0;
+            if (peer && ::waitpid(peer, &status, WNOHANG) == peer) {
+                peer = 0;
+                if (Reported(line))
+                    break;
+                return testing::AssertionFailure() << "the neighbour ended (status " << status << ") without \""
+                                                   << line << "\"; it reported:\n" << ReadFile(report);
+            }
+            if (std::chrono::steady_clock::now() >= end)
+                return testing::AssertionFailure() << "no \"" << line << "\" in 60 s; reported:\n" << ReadFile(report);
+            MSG msg;
+            if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessage(&msg);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return testing::AssertionSuccess();
+    }
+    void Stop()
+    {
+        if (peer) {
+            ::kill(peer, SIGKILL);
+            ::waitpid(peer, nullptr, 0);
+            peer = 0;
+        }
+    }
+    void TearDown() override
+    {
+        Stop();
+        DdeConversation::TearDown();
+    }
+    std::string report;
+    pid_t peer = 0;
+};
+
+// The installer's DDE window is reachable by every process of the user, and must never answer
+// for Program Manager: a neighbour that only listens hears nobody until Program Manager runs,
+// and then Program Manager alone.
+TEST_F(DdePeer, OnlyProgramManagerAnswersForProgramManager)
+{
+    Start("listen");
+    ASSERT_TRUE(AwaitReport("answered 0"));
+    Stop();
+
+    HWND server = Connect();
+    ASSERT_NE(server, nullptr);
+    std::filesystem::remove(report);
+    Start("listen");
+    ASSERT_TRUE(AwaitReport("answered 1"));
+    EXPECT_TRUE(Reported("ack " + std::to_string(PeerOf(server)) + " PROGMAN PROGMAN")) << ReadFile(report);
+    EXPECT_EQ(DdeExecute(server, "[exitprogman(1)]"), 0x8000u);
+}
+
 // Another process of the user holds hundreds of connections to Program Manager, past its
 // descriptor limit, and posts 128 MB of data blocks it never frees: Program Manager keeps its
 // memory, does not spin, and answers the installer's commands all the while.
-TEST_F(DdeConversation, AFloodingNeighbourLeavesOthersServed)
+TEST_F(DdePeer, AFloodingNeighbourLeavesOthersServed)
 {
     // Program Manager with a small descriptor limit, as it inherits it from the test.
     rlimit old{};
@@ -302,35 +378,59 @@ TEST_F(DdeConversation, AFloodingNeighbourLeavesOthersServed)
     const pid_t progman = PeerOf(server);
     const long before = ResidentKb(progman);
 
-    const std::string report = root + "/flood.txt";
-    ::setenv("VELDRAM_FLOOD_REPORT", report.c_str(), 1);
+    ::setenv("VELDRAM_PEER_SERVER", std::to_string(HandleValue(server)).c_str(), 1);
     ::setenv("VELDRAM_FLOOD_CONNECTIONS", "400", 1);
     ::setenv("VELDRAM_FLOOD_FRAMES", "2000", 1);
-    char path[] = FLOOD_PATH;
-    char* argv[] = {path, nullptr};
-    pid_t flood = 0;
-    ASSERT_EQ(::posix_spawn(&flood, path, nullptr, nullptr, argv, environ), 0);
-    started.push_back(flood);
-    auto waitFor = [&](const char* what) {
-        for (int i = 0; i < 600 && ReadFile(report) != what; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return ReadFile(report) == what;
-    };
-    ASSERT_TRUE(waitFor("flooding"));
+    Start("flood");
+    ASSERT_TRUE(AwaitReport("flooding"));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(DdeExecute(server, ("[creategroup(During" + std::to_string(i) + ")]").c_str()), 0x8000u);
-    ASSERT_TRUE(waitFor("done"));
+    ASSERT_TRUE(AwaitReport("done"));
 
     const double cpu = CpuSeconds(progman);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_LT(CpuSeconds(progman) - cpu, 0.5) << "Program Manager rests while the connections are held";
     EXPECT_EQ(DdeExecute(server, "[creategroup(After)]"), 0x8000u);
     EXPECT_LT(ResidentKb(progman) - before, 32 * 1024) << "kilobytes grown";
-    ::kill(flood, SIGKILL);
-    ::waitpid(flood, nullptr, 0);
+    Stop();
     EXPECT_EQ(DdeExecute(server, "[exitprogman(1)]"), 0x8000u);
     EXPECT_TRUE(Ended(progman));
     EXPECT_EQ(Ini("AFTER.GRP", "Group", "Name"), "After");
+}
+
+// A server of some other application that acknowledges every initiate (here a window of this
+// process, reached by the same broadcast) is not taken for Program Manager.
+LRESULT OtherServerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DDE_INITIATE) {
+        PostMessage(HandleFromValue(wParam), WM_DDE_ACK, WPARAM(window),
+                    LPARAM(MAKELONG(GlobalAddAtom("OTHER"), GlobalAddAtom("SYSTEM"))));
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(DdeConversation, AnAcknowledgementNamingAnotherApplicationIsPassedOver)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = OtherServerProc;
+    wc.lpszClassName = "OtherServer";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND other = CreateWindow("OtherServer", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(other);
+    const ATOM application = GlobalAddAtom("PROGMAN");
+    const ATOM topic = GlobalAddAtom("PROGMAN");
+    EXPECT_EQ(DdeInitiate(application, topic), nullptr) << "nobody answered for Program Manager";
+    GlobalDeleteAtom(application);
+    GlobalDeleteAtom(topic);
+    EXPECT_EQ(GlobalFindAtom("OTHER"), 0) << "the passed-over acknowledgement's atoms are freed";
+
+    HWND server = Connect();
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(IsRemoteWindow(server)) << "Program Manager's window, not the other server's";
+    EXPECT_EQ(DdeExecute(server, "[exitprogman(1)]"), 0x8000u);
+    DestroyWindow(other);
+    UnregisterClass("OtherServer", nullptr);
 }
 
 const char* const kGroups = "[progman.groups]\n"
