@@ -9,7 +9,7 @@
 #include <string>
 
 #include "calc/extras/conversions_file.h"
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "calc/extras/extras_dialogs.h"
 #include "calc/window/app.h"
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 #include "platform/windowsx.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // each copy, outside the timed part. The page cache is warmed by one untimed copy of each
 // kind first. The program prints the engine's throughput ratio to cp's.
 #include "install/copy.h"
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 #include <benchmark/benchmark.h>
 

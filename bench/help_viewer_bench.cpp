@@ -3,7 +3,7 @@
 // it; the window is drawn offscreen, so the text's layout is done in the measure.
 #include <benchmark/benchmark.h>
 
-#include "platform/winhelp/viewer.h"
+#include "platform/programs/winhelp/viewer.h"
 
 #include <QApplication>
 

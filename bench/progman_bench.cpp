@@ -2,9 +2,9 @@
 // directories under /tmp: start-up's load, one DDE command's work (carry it out, save, bring
 // the desktop's menu in step) and a menu sync with nothing changed.
 // Run with QT_QPA_PLATFORM=offscreen (or under a display).
-#include "platform/dos.h"
-#include "platform/progman/progman_desktop.h"
-#include "platform/progman/progman_groups.h"
+#include "platform/kernel/dos.h"
+#include "platform/programs/progman/progman_desktop.h"
+#include "platform/programs/progman/progman_groups.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 // are read from setupstate.h; the disk prompt may change SourceDir.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <cstddef>
 

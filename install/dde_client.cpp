@@ -2,8 +2,8 @@
 #include "install/dde_client.h"
 
 #include "install/setup_main.h"
-#include "platform/dde.h"
-#include "platform/exec.h"
+#include "platform/dde/dde.h"
+#include "platform/kernel/exec.h"
 
 #include <chrono>
 #include <cstring>

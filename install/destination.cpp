@@ -2,7 +2,7 @@
 #include "install/destination.h"
 
 #include "install/setupstate.h"
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The install log; see install_log.h.
 #include "install/install_log.h"
 
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 #include <sys/stat.h>
 

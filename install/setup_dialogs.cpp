@@ -9,7 +9,7 @@
 #include "install/setupinfo.h"
 #include "install/setupstate.h"
 #include "install/shell.h"
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 #include <cstdio>
 #include <cstring>

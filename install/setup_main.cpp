@@ -16,8 +16,8 @@
 #include "install/setupstate.h"
 #include "install/shell.h"
 #include "install/winini.h"
-#include "platform/dos.h"
-#include "platform/profile.h"
+#include "platform/kernel/dos.h"
+#include "platform/kernel/profile.h"
 
 #include <algorithm>
 #include <cstring>

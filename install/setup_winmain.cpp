@@ -1,7 +1,7 @@
 // The installer's entry: the whole run is SetupMain, whose result is the exit code; with the
 // one argument --uninstall it removes an installation instead (UninstallMain).
 #include "install/setup_main.h"
-#include "platform/winmain.h"
+#include "platform/main/winmain.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 
 #include "install/paths.h"
 #include "install/setupstate.h"
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 #include "install/uninstall.h"
 
 #include "install/winini.h"
-#include "platform/dos.h"
-#include "platform/profile.h"
+#include "platform/kernel/dos.h"
+#include "platform/kernel/profile.h"
 
 #include <cerrno>
 #include <cstring>

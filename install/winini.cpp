@@ -6,7 +6,7 @@
 #include "install/setupinfo.h"
 #include "install/setupstate.h"
 #include "install/shell.h"
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
 #include <cstdio>
 #include <cstring>

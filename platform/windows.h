@@ -3,9 +3,9 @@
 // (resources.h) and message crackers (windowsx.h). Qt-free.
 #pragma once
 
-#include "platform/gdi.h"
-#include "platform/resources.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/resources.h"
 #include "platform/windowsx.h"
-#include "platform/winmain.h"
-#include "platform/winuser.h"
-#include "platform/wintypes.h"
+#include "platform/main/winmain.h"
+#include "platform/user/winuser.h"
+#include "platform/kernel/wintypes.h"

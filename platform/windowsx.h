@@ -3,7 +3,7 @@
 // Qt-free, header-only; they may be called wherever SendMessage may.
 #pragma once
 
-#include "platform/winuser.h"
+#include "platform/user/winuser.h"
 
 // WM_COMMAND's parts (Windows 3.x packing: control in the low word of lParam, code in the high).
 inline int GET_WM_COMMAND_ID(WPARAM wp, LPARAM) { return int(LOWORD(DWORD(wp))); }

@@ -3,12 +3,12 @@
 //
 // The engine is one state machine driven by one-byte key codes. All of its state lives in one
 // global record, EngineState, reached through Engine(). It draws the display panel through the
-// drawing-context interface of platform/gdi.h into the context held in DisplayContext(); with
+// drawing-context interface of platform/gdi/gdi.h into the context held in DisplayContext(); with
 // no context held it draws nothing. It calls out to the rest of the calculator through the
 // hooks of calc/engine/hooks.h. Everything here runs on the message-loop thread.
 #pragma once
 
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 #include <cstdint>
 #include <limits>

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "calc/extras/conversion_line.h"
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "calc/macros/recorder.h"
 #include "calc/window/app.h"
 #include "calc/window/dialogs/dialogs.h"
-#include "platform/exec.h"
+#include "platform/kernel/exec.h"
 #include "platform/windowsx.h"
 
 namespace {

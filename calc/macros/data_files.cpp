@@ -1,6 +1,6 @@
 #include "calc/macros/data_files.h"
 
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 int WriteDataFile(const char* dosPath, const std::string& bytes)
 {

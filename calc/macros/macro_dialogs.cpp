@@ -9,7 +9,7 @@
 #include "calc/macros/step_text.h"
 #include "calc/window/app.h"
 #include "calc/window/dialogs/dialogs.h"
-#include "platform/exec.h"
+#include "platform/kernel/exec.h"
 
 #include <cstdio>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include "calc/window/dialogs/dialogs.h"
 #include "calc/window/keypad.h"
 #include "calc/window/window_hooks.h"
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include "calc/macros/step_text.h"
 #include "calc/window/app.h"
 #include "calc/window/dialogs/dialogs.h"
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
 #include <algorithm>
 #include <cstdio>

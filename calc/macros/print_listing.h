@@ -9,7 +9,7 @@
 #pragma once
 
 #include "calc/macros/macro_store.h"
-#include "platform/printer.h"
+#include "platform/print/printer.h"
 #include "platform/windows.h"
 
 struct PrintJob {

@@ -2,7 +2,7 @@
 // register themselves when the program links this library's objects.
 #include "calc/extras/extras_dialogs.h"
 
-#include "platform/resources.h"
+#include "platform/user/resources.h"
 
 namespace {
 

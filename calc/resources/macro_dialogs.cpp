@@ -2,7 +2,7 @@
 // Build conditional "BUILD", Assign Macro "ASSIGNMACRO", Assign Key "ASSIGNKEY" and Delete
 // Macro "DELETEREC". Positions and sizes in dialog units; OK, Cancel and Help take the
 // standard faces of their ids.
-#include "platform/resources.h"
+#include "platform/user/resources.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The cancel dialog "ABortDlg" shown while a macro listing prints: a line saying what is
 // going on and the Cancel button (2), whose face comes from the dialog library.
-#include "platform/resources.h"
+#include "platform/user/resources.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The About dialog "AboutBox": a shaded frame with the program's lines, OK and Register.
-#include "platform/resources.h"
+#include "platform/user/resources.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The calculator's icon "VeldramIcon": a small calculator with "42" on its display.
-#include "platform/resources.h"
+#include "platform/user/resources.h"
 
 namespace {
 

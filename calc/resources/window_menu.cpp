@@ -1,6 +1,6 @@
 // The calculator's menu bar "VeldramMenu": the class menu of the main window. The command ids
 // are those MainWndProc handles.
-#include "platform/resources.h"
+#include "platform/user/resources.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "calc/window/main_window.h"
 #include "calc/window/shipped_checksums.h"
 #include "calc/window/window_hooks.h"
-#include "platform/dos.h"
-#include "platform/profile.h"
-#include "platform/session.h"
+#include "platform/kernel/dos.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/session.h"
 
 #include <cstdio>
 #include <cstring>

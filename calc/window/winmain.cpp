@@ -2,7 +2,7 @@
 // not examined (the platform answers --help and --version before).
 #include "calc/window/startup.h"
 #include "calc/window/window_hooks.h"
-#include "platform/winmain.h"
+#include "platform/main/winmain.h"
 
 const ProgramAbout& AboutProgram()
 {

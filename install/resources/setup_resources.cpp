@@ -2,7 +2,7 @@
 #include "install/resources/setup_resources.h"
 
 #include "install/shell.h"
-#include "platform/resources.h"
+#include "platform/user/resources.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The programs' main(): starts Qt, calls the program's WinMain, and tears the windows down
 // before Qt goes. Linked by programs only (veldram_platform_main), never by tests.
-#include "platform/winmain.h"
+#include "platform/main/winmain.h"
 
 int RunWinMain(int argc, char** argv);
 

@@ -2,8 +2,8 @@
 // message box's answer, the default window procedure and help by context or index.
 #include "calc/window/dialogs/dialogs.h"
 
-#include "platform/dos.h"
-#include "platform/testhook.h"
+#include "platform/kernel/dos.h"
+#include "platform/user/testhook.h"
 
 #include <gtest/gtest.h>
 

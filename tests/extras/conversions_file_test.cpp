@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 #include "tests/extras/private_prefix.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "calc/macros/extras_calls.h"
 #include "calc/window/app.h"
 #include "calc/window/window_hooks.h"
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 #include "tests/extras/private_prefix.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 inline void UsePrivatePrefix() {
     if (!std::getenv("VELDRAM_PREFIX")) {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/extras/conversion_line.h"
-#include "platform/helpfile.h"
+#include "platform/programs/winhelp/helpfile.h"
 
 namespace {
 

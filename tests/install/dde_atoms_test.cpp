@@ -2,7 +2,7 @@
 // parameters, and the private socket directory.
 #include "dos_fixture.h"
 
-#include "platform/dde.h"
+#include "platform/dde/dde.h"
 
 #include <sys/stat.h>
 

@@ -8,10 +8,10 @@
 // "flooding", posts $VELDRAM_FLOOD_FRAMES 64 KB data blocks as fast as it can and never reads
 // a reply, writes "done" and waits to be killed. An acknowledgement from anyone but that server
 // naming PROGMAN/PROGMAN, or none from it, is written as "wrong server" and ends it with 3.
-#include "platform/dde.h"
-#include "platform/dos.h"
+#include "platform/dde/dde.h"
+#include "platform/kernel/dos.h"
 #include "platform/windows.h"
-#include "platform/winmain.h"
+#include "platform/main/winmain.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -7,10 +7,10 @@
 #include "install/groups.h"
 #include "install/setupinfo.h"
 #include "install/setupstate.h"
-#include "platform/dde.h"
-#include "platform/exec.h"
-#include "platform/profile.h"
-#include "platform/testhook.h"
+#include "platform/dde/dde.h"
+#include "platform/kernel/exec.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/testhook.h"
 #include "platform/windows.h"
 
 #include <chrono>

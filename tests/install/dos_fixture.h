@@ -5,7 +5,7 @@
 
 #include "install/paths.h"
 #include "install/setupstate.h"
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 #include <gtest/gtest.h>
 

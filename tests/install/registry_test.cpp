@@ -4,7 +4,7 @@
 #include "install/outcome.h"
 #include "install/setupstate.h"
 #include "install/winini.h"
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 #include "tests/install/dos_fixture.h"
 #include "tests/install/recording_progman.h"
 #include "tests/install/test_shell.h"

@@ -8,9 +8,9 @@
 #include "install/progress_dialog.h"
 #include "install/resources/setup_resources.h"
 #include "install/setup_main.h"
-#include "platform/exec.h"
-#include "platform/profile.h"
-#include "platform/testhook.h"
+#include "platform/kernel/exec.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/testhook.h"
 #include "platform/windows.h"
 
 #include <functional>

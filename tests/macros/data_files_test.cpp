@@ -1,6 +1,6 @@
 #include "calc/macros/data_files.h"
 
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "calc/macros/step_text.h"
 #include "calc/window/app.h"
 #include "calc/window/window_hooks.h"
-#include "platform/dos.h"
-#include "platform/profile.h"
-#include "platform/testhook.h"
+#include "platform/kernel/dos.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/testhook.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // line to the desktop clipboard the way the calculator's Copy does, then keeps its window and
 // loop running (serving the clipboard) until it is closed or half a minute has passed.
 #include "platform/windows.h"
-#include "platform/winmain.h"
+#include "platform/main/winmain.h"
 
 #include <cstring>
 #include <unistd.h>

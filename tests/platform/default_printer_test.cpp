@@ -1,7 +1,7 @@
 // A prefix laid out for the first time gets a default printer in its WIN.INI; a prefix that
 // exists already, or a WIN.INI that names a printer, is left as the user has it.
-#include "platform/dos.h"
-#include "platform/profile.h"
+#include "platform/kernel/dos.h"
+#include "platform/kernel/profile.h"
 
 #include <gtest/gtest.h>
 

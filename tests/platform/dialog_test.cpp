@@ -1,7 +1,7 @@
 // Dialogs built from templates, with each kind of control behaving as the programs rely on:
 // sorted lists and prefix search with wrap, edit limits, upper case and undo of the last
 // change, radio groups, the default button, Escape, Tab, modal owner disabling, message boxes.
-#include "platform/testhook.h"
+#include "platform/user/testhook.h"
 #include "platform/windows.h"
 #include "tests/platform/text_fit.h"
 

@@ -2,7 +2,7 @@
 // directory names behind it, wildcards, dates, free space, over-long paths, the current
 // directory, OpenFile and the handle calls, atomic saves, short writes, text mode and file
 // search.
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Drawing into a window's backing image: what is drawn outside painting persists, painting is
 // clipped to the invalid part, the primitives keep the Windows pixel rules, the fonts have the
 // metrics the layouts rely on, and the OEM degrees mark shows as a degree sign.
-#include "platform/qtplatform.h"
-#include "platform/testhook.h"
+#include "platform/user/qt/window_records.h"
+#include "platform/user/testhook.h"
 #include "platform/windows.h"
 
 #include <QApplication>

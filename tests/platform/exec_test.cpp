@@ -3,9 +3,9 @@
 //
 // The program started is this test binary itself: when VELDRAM_EXEC_HELPER is set in its
 // environment it acts as the helper before GoogleTest's main runs.
-#include "platform/exec.h"
+#include "platform/kernel/exec.h"
 
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 #include <gtest/gtest.h>
 

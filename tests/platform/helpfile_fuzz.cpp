@@ -1,6 +1,6 @@
 // Fuzzes the help-file reader: any bytes give a parsed file or an error, never a crash, and a
 // parsed file's links and contents always name topics of it.
-#include "platform/helpfile.h"
+#include "platform/programs/winhelp/helpfile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The help-file reader: topics, paragraphs, preformatted lines, links, the contents topic and
 // clear errors for malformed files.
-#include "platform/helpfile.h"
+#include "platform/programs/winhelp/helpfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // List boxes and drop-down lists worked from the keyboard: the keys move the selection itself
 // (never a separate caret), each move notifies a notifying list, and a typed letter walks the
 // items that begin with it in list order, going round.
-#include "platform/testhook.h"
+#include "platform/user/testhook.h"
 #include "platform/windows.h"
 
 #include <QAbstractItemView>

@@ -2,7 +2,7 @@
 // move, Down or Return opens, a letter moves to the next title that has it (or opens the only
 // one), Escape leaves; Alt+letter opens the first title with the letter every time, also when
 // two titles share it.
-#include "platform/testhook.h"
+#include "platform/user/testhook.h"
 #include "platform/windows.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The printer drivers: what reaches the port, when, and what the escapes answer.
-#include "platform/dos.h"
-#include "platform/print_driver.h"
-#include "platform/printer.h"
-#include "platform/profile.h"
-#include "platform/testhook.h"
+#include "platform/kernel/dos.h"
+#include "platform/print/qt/print_driver.h"
+#include "platform/print/printer.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/testhook.h"
 
 #include <gtest/gtest.h>
 

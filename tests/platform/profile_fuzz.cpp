@@ -1,7 +1,7 @@
 // Fuzzes the INI editing on a byte buffer: the first bytes choose a section, key and value,
 // the rest is the file. Whatever the file holds, a write must read back as written and a
 // deletion must leave the key missing.
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Profiles: lookups without regard to case, edits that keep the rest of the file, the Windows
 // buffer rules, refused line breaks, atomic replacement and the files' places.
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
-#include "platform/dos.h"
+#include "platform/kernel/dos.h"
 
 #include <gtest/gtest.h>
 

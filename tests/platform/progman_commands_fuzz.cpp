@@ -1,7 +1,7 @@
 // libFuzzer target for Program Manager's command parser: any bytes parse or are refused without
 // a fault, and what parses comes back the same when written again with every argument quoted
 // (no argument can hold a double quote, so the quoted form carries everything else).
-#include "platform/progman/progman_commands.h"
+#include "platform/programs/progman/progman_commands.h"
 
 #include <cstddef>
 #include <cstdint>

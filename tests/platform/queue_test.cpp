@@ -1,6 +1,6 @@
 // The message queue: posting against sending, filters that leave the rest queued, paints that
 // wait for the window's other messages, key translation, quit, nested loops, readiness.
-#include "platform/testhook.h"
+#include "platform/user/testhook.h"
 #include "platform/windows.h"
 
 #include <QTimer>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/windows.h"
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <QApplication>
 #include <QCheckBox>

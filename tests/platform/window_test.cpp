@@ -1,7 +1,7 @@
 // Windows, menus and the small services: class menus from resources, check marks, graying and
 // renaming of items, frame sizes, extra bytes, the child walk, show states, texts, clipboard,
 // global memory, formatting and the code pages.
-#include "platform/testhook.h"
+#include "platform/user/testhook.h"
 #include "platform/windows.h"
 
 #include <QAction>

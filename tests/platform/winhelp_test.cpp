@@ -1,7 +1,7 @@
 // winhelp end to end: WinHelp starts the real viewer under X on a small help file, and its
 // window (captioned with the file's title) is found with xdotool, as a person would see it.
-#include "platform/dos.h"
-#include "platform/exec.h"
+#include "platform/kernel/dos.h"
+#include "platform/kernel/exec.h"
 #include "tests/e2e/x_display.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display";
-        std::string viewerDir = HostProgramDirectory() + "/../../platform/winhelp";
+        std::string viewerDir = HostProgramDirectory() + "/../../platform/programs/winhelp";
         ASSERT_EQ(::access((viewerDir + "/winhelp").c_str(), X_OK), 0) << viewerDir;
         ::setenv("VELDRAM_PROGRAMS", viewerDir.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1); // the suite runs offscreen; the viewer must not

@@ -10,8 +10,8 @@
 #include "calc/window/main_window.h"
 #include "calc/window/startup.h"
 #include "calc/window/window_hooks.h"
-#include "platform/dos.h"
-#include "platform/testhook.h"
+#include "platform/kernel/dos.h"
+#include "platform/user/testhook.h"
 #include "platform/windows.h"
 
 #include <gtest/gtest.h>

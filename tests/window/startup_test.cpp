@@ -2,7 +2,7 @@
 // installation directory from WIN.INI and the main window's layout.
 #include "calc_fixture.h"
 
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
 namespace calc_test {
 namespace {

@@ -6,7 +6,7 @@
 // wrappers over the platform; they hold no state. Call them on the message-loop thread only.
 #pragma once
 
-#include "platform/exec.h"
+#include "platform/kernel/exec.h"
 #include "platform/windows.h"
 
 // Runs the dialog of the template `name` (a template name, or a number made with

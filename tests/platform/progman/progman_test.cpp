@@ -2,11 +2,11 @@
 // items with their files, and mirrors its groups into the desktop's menu — entries the
 // desktop's own tools accept, whose Exec runs what a double-click runs, that follow every
 // change and never touch another prefix's.
-#include "platform/dos.h"
-#include "platform/exec.h"
-#include "platform/profile.h"
-#include "platform/progman/progman_desktop.h"
-#include "platform/progman/progman_groups.h"
+#include "platform/kernel/dos.h"
+#include "platform/kernel/exec.h"
+#include "platform/kernel/profile.h"
+#include "platform/programs/progman/progman_desktop.h"
+#include "platform/programs/progman/progman_groups.h"
 #include "platform/windows.h"
 #include "tests/desktop_exec.h"
 

@@ -1,7 +1,7 @@
 // The help viewer's window in-process: it opens at a context or the contents, follows links,
 // goes back and forward, and says what is wrong with a missing or malformed file or an
 // unknown context.
-#include "platform/winhelp/viewer.h"
+#include "platform/programs/winhelp/viewer.h"
 
 #include <gtest/gtest.h>
 
