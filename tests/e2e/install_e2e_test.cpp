@@ -287,6 +287,9 @@ protected:
 
     int WaitExit(pid_t process, std::chrono::seconds limit)
     {
+        // waitpid takes -1 for whichever child ends first: a spawn that failed has no exit code.
+        if (process <= 0)
+            return -1;
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             int status = 0;
@@ -363,6 +366,8 @@ protected:
 
         // The calculator finds its files through WIN.INI and passes its integrity check.
         const pid_t calculator = Spawn(VELDRAM_EXE, root);
+        // kill below takes -1 for every process of the user, other tests' programs with them.
+        ASSERT_GT(calculator, 0);
         EXPECT_FALSE(AwaitWindows(calculator, "Veldram 1.3", 1).empty());
         EXPECT_TRUE(Windows(calculator, "INTEGRITY ERROR").empty());
         kill(calculator, SIGTERM);

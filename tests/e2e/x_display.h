@@ -75,6 +75,10 @@ inline std::string ReadAll(const std::string& path)
 // when pid is 0. One look, which may miss windows under load: wait with AwaitWindow.
 inline std::vector<std::string> VisibleWindows(const std::string& title, pid_t pid = 0)
 {
+    // A spawn that failed leaves -1: it shows no windows, and must not be read as "any process",
+    // which would take another program's window of that title for the one that never started.
+    if (pid < 0)
+        return {};
     const std::string owner = pid > 0 ? " --pid " + std::to_string(pid) : "";
     return Lines(Output("xdotool search --all --onlyvisible" + owner + " --name " + Quote(title) + " 2>/dev/null"));
 }

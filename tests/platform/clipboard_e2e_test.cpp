@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
+#include <random>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -30,10 +31,10 @@ std::string Output(const char* command)
     return out;
 }
 
-TEST(ClipboardEndToEnd, TextCopiedByAPlatformProgramIsReadByXclip)
+// Starts the probe on the text and, once it is ready, reads the clipboard with xclip while the
+// probe still runs; what xclip read.
+void CopyAndReadBack(std::string text, std::string* got)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "needs an X display (Xvfb)";
     int ready[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ready), 0); // the channel WinExec uses
     std::string fd = "VELDRAM_READY_FD=" + std::to_string(ready[1]);
@@ -47,8 +48,6 @@ TEST(ClipboardEndToEnd, TextCopiedByAPlatformProgramIsReadByXclip)
     for (std::string& s : env)
         envp.push_back(s.data());
     envp.push_back(nullptr);
-    // The text in the programs' code page: n with tilde and the degree sign are 1252 bytes.
-    std::string text = "3.1416 \xF1 45\xB0";
     char* argv[] = {const_cast<char*>(PROBE_PATH), text.data(), nullptr};
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, PROBE_PATH, nullptr, nullptr, argv, envp.data()), 0);
@@ -59,11 +58,30 @@ TEST(ClipboardEndToEnd, TextCopiedByAPlatformProgramIsReadByXclip)
     EXPECT_EQ(read(ready[0], &r, 1), 1);
     EXPECT_EQ(r, 'R');
     close(ready[0]);
-    std::string got = Output("xclip -o -selection clipboard 2>/dev/null");
+    *got = Output("timeout 5 xclip -o -selection clipboard 2>/dev/null");
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_EQ(got, "3.1416 \xC3\xB1 45\xC2\xB0") << "read back as UTF-8";
+}
+
+TEST(ClipboardEndToEnd, TextCopiedByAPlatformProgramIsReadByXclip)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display (Xvfb)";
+    // The clipboard is the display's one, and a program of another test run on the same display
+    // may take it between the probe's copy and the read. Each try's text ends in a number of its
+    // own: a text without it is that other program's, and only then is the copy made again. Ours
+    // read back wrongly still carries the number, and fails.
+    std::string got, expected;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string mark = " " + std::to_string(std::random_device()());
+        // The text in the programs' code page: n with tilde and the degree sign are 1252 bytes.
+        ASSERT_NO_FATAL_FAILURE(CopyAndReadBack("3.1416 \xF1 45\xB0" + mark, &got));
+        expected = "3.1416 \xC3\xB1 45\xC2\xB0" + mark;
+        if (got.size() >= mark.size() && got.compare(got.size() - mark.size(), mark.size(), mark) == 0)
+            break;
+    }
+    EXPECT_EQ(got, expected) << "read back as UTF-8";
 }
 
 } // namespace

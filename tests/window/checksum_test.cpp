@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -79,7 +80,10 @@ TEST_P(ChecksumBytesTest, Sums)
 TEST_P(ChecksumBytesTest, HostFileGivesTheSameSum)
 {
     const ChecksumCase& c = GetParam();
-    const auto path = std::filesystem::path(testing::TempDir()) / (std::string("checksum_") + c.name);
+    // The temporary directory is shared with other test runs on the machine, which write the same
+    // cases: the process number keeps the file this run's own.
+    const auto path = std::filesystem::path(testing::TempDir()) /
+                      ("checksum_" + std::string(c.name) + "_" + std::to_string(::getpid()));
     {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
