@@ -2,8 +2,9 @@
 // parameters, and the transport that carries WM_DDE_* messages between the DDE-capable
 // windows of the user's processes.
 //
-// Qt-free header. Owns (in dde.cpp): the atom table, the packed-parameter table, this
-// process's listening socket and its connections to peers.
+// Qt-free header. Owns: the atom table (atoms.cpp), the packed-parameter table
+// (packed_params.cpp), this process's listening socket and its connections to peers
+// (connections.cpp; what they carry in incoming.cpp and outgoing.cpp).
 //
 // Transport: every process that calls DdeListen is reachable through a Unix socket named by
 // its process id in <prefix>/dde/ (a directory only its user may enter, mode 0700; peers of
