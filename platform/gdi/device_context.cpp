@@ -1,174 +1,18 @@
-// The Qt device context over a window's backing image, font realisation with Windows-like
-// metrics, text conversion between the programs' code pages and Qt, and the system colours.
-//
-// Fonts: the system font is DejaVu Sans Condensed Bold, narrowed further, at the size whose
-// height is 16 pixels, as the Windows 3.x system font on VGA, and Helv a narrowed DejaVu Sans;
-// OEM-charset and fixed-pitch fonts map to DejaVu Sans Mono,
-// "Tms Rmn"-like faces to DejaVu Serif, the rest to DejaVu Sans. Text is drawn without
-// antialiasing, so colours stay exact as on a 16-colour screen.
-#include "platform/kernel/codepage.h"
+// The device context over an image (a window's backing image, or a scratch surface that only
+// measures): drawing without antialiasing, so colours stay exact as on a 16-colour screen, and
+// the fills it can skip because the area is already of that colour.
 #include "platform/gdi/qt/drawing.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QRawFont>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <map>
 #include <memory>
 
 namespace plat {
-namespace {
-
-std::string FontKey(const LOGFONT& f, bool stockSystem)
-{
-    std::string k(reinterpret_cast<const char*>(&f), offsetof(LOGFONT, lfFaceName));
-    k += f.lfFaceName;
-    if (stockSystem)
-        k += "#system";
-    return k;
-}
-
-bool FaceIs(const char* face, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (strcasecmp(face, n) == 0)
-            return true;
-    return false;
-}
-
-// The Windows dialog fonts are narrower than DejaVu for the same letters, and the layouts made
-// for them count on that: the calculator's panel has room between its indicators and its
-// exponent for a 30-character number only with digits 7 pixels wide in the system font's
-// 16-pixel cell, and the dialog templates' texts fit their controls only with narrow letters.
-// The stand-ins are DejaVu Sans narrowed to these stretches (Qt takes the Condensed face and
-// narrows it further); dialog units stay those of the face at its natural width (`layoutFont`),
-// so every dialog keeps its size and its texts fit inside it.
-constexpr int SYSTEM_FONT_STRETCH = 70;
-constexpr int DIALOG_FONT_STRETCH = 65;
-
-// The line height of the DejaVu faces in em (their ascender and descender, 2384 of 2048 units).
-constexpr double DEJAVU_LINE_PER_EM = 2384.0 / 2048.0;
-
-// Cell height in pixels -> the largest Qt pixel size whose line height fits it. The line height of
-// an outline font grows in proportion to its size, so the family's proportion gives the size to
-// within hinting's rounding, and measuring the neighbours settles that. The face is looked up
-// once, at the guess (mostly the answer, which is then loaded already); other sizes are
-// measured on copies of that face, which need no search of the installed fonts. A line is as
-// high as QFontMetrics counts it, the ascent and the descent each rounded.
-int PixelSizeForHeight(QFont f, int cellHeight)
-{
-    cellHeight = std::max(1, cellHeight);
-    int size = std::max(1, int(std::lround(cellHeight / DEJAVU_LINE_PER_EM)));
-    f.setPixelSize(size);
-    QRawFont face = QRawFont::fromFont(f);
-    auto height = [&f, &face](int pixels) {
-        face.setPixelSize(pixels);
-        if (face.isValid())
-            return qRound(face.ascent()) + qRound(face.descent());
-        f.setPixelSize(pixels);
-        return QFontMetrics(f).height();
-    };
-    while (size > 1 && height(size) > cellHeight)
-        --size;
-    while (height(size + 1) <= cellHeight)
-        ++size;
-    return size;
-}
-
-// The widest character, for tmMaxCharWidth. The Windows raster fonts' widest characters are W and
-// M; the typographic extras of 1252 (per mille, ligatures, dashes) are far wider in outline fonts
-// and would spoil the layouts built on this, so only ASCII counts, and of it only the characters
-// that are widest in the faces used here. A fixed-pitch face has one width for every cell.
-int WidestCharacter(const QFontMetrics& fm, bool fixed)
-{
-    if (fixed)
-        return fm.horizontalAdvance(QChar('M'));
-    int widest = 0;
-    for (QChar c : QStringLiteral("WMm@%&"))
-        widest = std::max(widest, fm.horizontalAdvance(c));
-    return widest;
-}
-
-RealFont Build(const LOGFONT& lf, bool stockSystem)
-{
-    RealFont r;
-    r.oem = lf.lfCharSet == OEM_CHARSET;
-    QString family = "DejaVu Sans";
-    bool fixed = (lf.lfPitchAndFamily & 3) == FIXED_PITCH || r.oem ||
-                 FaceIs(lf.lfFaceName, {"Courier", "Courier New", "Terminal", "Fixedsys", "Line Printer"});
-    if (fixed)
-        family = "DejaVu Sans Mono";
-    else if (FaceIs(lf.lfFaceName, {"Tms Rmn", "Times New Roman", "Times", "Roman"}))
-        family = "DejaVu Serif";
-    bool systemLike = stockSystem || (!fixed && FaceIs(lf.lfFaceName, {"System", ""}) && lf.lfHeight == 0);
-    bool bold = lf.lfWeight >= 600 || systemLike;
-    QFont f(family);
-    f.setBold(bold);
-    f.setItalic(lf.lfItalic != 0);
-    f.setUnderline(lf.lfUnderline != 0);
-    f.setStrikeOut(lf.lfStrikeOut != 0);
-    // The DejaVu faces hold every character of both code pages, so no other font is merged in
-    // (which would cost a sorted search of every installed font for each face at start).
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch | QFont::NoFontMerging));
-    f.setHintingPreference(QFont::PreferFullHinting);
-    // Narrowing keeps a DejaVu face's heights, so the size is found on the face that is drawn,
-    // and the natural one is loaded only when a dialog measures its units in it.
-    QFont natural = f;
-    if (systemLike)
-        f.setStretch(SYSTEM_FONT_STRETCH);
-    else if (FaceIs(lf.lfFaceName, {"Helv", "MS Sans Serif"}))
-        f.setStretch(DIALOG_FONT_STRETCH);
-    int pixelSize = 0;
-    if (systemLike) {
-        pixelSize = PixelSizeForHeight(f, 16);
-    } else if (r.oem || FaceIs(lf.lfFaceName, {"Terminal"})) {
-        // The OEM raster font's nearest cell is 8 x 12: smaller requests get that cell.
-        int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-        pixelSize = PixelSizeForHeight(f, std::max(h, 12));
-    } else if (lf.lfHeight < 0) {
-        pixelSize = -lf.lfHeight;
-    } else if (lf.lfHeight > 0) {
-        pixelSize = PixelSizeForHeight(f, lf.lfHeight);
-    } else {
-        pixelSize = PixelSizeForHeight(f, 13);
-    }
-    f.setPixelSize(pixelSize);
-    natural.setPixelSize(pixelSize);
-    r.layoutFont = natural;
-    r.font = f;
-    QFontMetrics fm(f);
-    TEXTMETRIC& tm = r.tm;
-    tm.tmAscent = fm.ascent();
-    tm.tmDescent = fm.descent();
-    tm.tmHeight = fm.height();
-    tm.tmInternalLeading = std::max(0, tm.tmHeight - f.pixelSize());
-    tm.tmExternalLeading = std::max(0, fm.leading());
-    // The average width, as Windows defines it for its fonts: the width of "x".
-    tm.tmAveCharWidth = fm.horizontalAdvance(QChar('x'));
-    tm.tmMaxCharWidth = WidestCharacter(fm, fixed);
-    tm.tmWeight = bold ? FW_BOLD : FW_NORMAL;
-    tm.tmItalic = lf.lfItalic;
-    tm.tmUnderlined = lf.lfUnderline;
-    tm.tmStruckOut = lf.lfStrikeOut;
-    tm.tmFirstChar = r.oem ? 0 : 0x20;
-    tm.tmLastChar = 0xFF;
-    tm.tmDefaultChar = r.oem ? 0xFE : 0x80;
-    tm.tmBreakChar = 0x20;
-    tm.tmPitchAndFamily = fixed ? 0 : 1; // as in Windows, the low bit set means variable pitch
-    tm.tmCharSet = r.oem ? OEM_CHARSET : ANSI_CHARSET;
-    r.degreeMark = stockSystem;
-    return r;
-}
-
-} // namespace
 
 // ---- The device context --------------------------------------------------------------------
 
@@ -440,73 +284,6 @@ private:
     QRect clip;
     QRect dirty;
 };
-
-const RealFont& Realise(HFONT font)
-{
-    static std::map<std::string, RealFont> cache;
-    if (!font)
-        font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    bool stockSystem = font == GetStockObject(SYSTEM_FONT);
-    std::string key = FontKey(font->logFont, stockSystem);
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        EnsureApplication();
-        it = cache.emplace(key, Build(font->logFont, stockSystem)).first;
-    }
-    return it->second;
-}
-
-QString ToQt(const char* bytes, int count, HFONT font)
-{
-    const RealFont& rf = Realise(font);
-    QString s;
-    s.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        BYTE b = BYTE(bytes[i]);
-        char32_t c;
-        if (rf.oem)
-            c = codepage::FromOem(b);
-        else if (rf.degreeMark && b == 0xF8)
-            c = 0x00B0; // the engine's OEM degrees mark, shown as the degree sign it means
-        else
-            c = codepage::FromAnsi(b);
-        s += QString::fromUcs4(&c, 1);
-    }
-    return s;
-}
-
-QString ToQt(const std::string& bytes, HFONT font) { return ToQt(bytes.data(), int(bytes.size()), font); }
-
-std::string FromQt(const QString& text, HFONT font)
-{
-    bool oem = Realise(font).oem;
-    std::string out;
-    for (char32_t c : text.toUcs4()) {
-        int b = oem ? codepage::ToOem(c) : codepage::ToAnsi(c);
-        out += b < 0 ? '?' : char(b);
-    }
-    return out;
-}
-
-QString AnsiToQt(const std::string& bytes)
-{
-    QString s;
-    for (unsigned char b : bytes) {
-        char32_t c = codepage::FromAnsi(b);
-        s += QString::fromUcs4(&c, 1);
-    }
-    return s;
-}
-
-std::string QtToAnsi(const QString& text)
-{
-    std::string out;
-    for (char32_t c : text.toUcs4()) {
-        int b = codepage::ToAnsi(c);
-        out += b < 0 ? '?' : char(b);
-    }
-    return out;
-}
 
 HDC MakeImageDC(QImage* image, const QRect& clip, SolidAreas* solid, QWidget* shownOn, HFONT font)
 {
