@@ -28,7 +28,9 @@ class QAction;
 
 namespace plat {
 
-// ---- Classes and windows (window.cpp) ------------------------------------------------------
+// ---- Classes and windows (window_table.cpp) ------------------------------------------------
+// What the window files share among themselves is in private/windows.h, the widgets behind a
+// window in private/window_widgets.h.
 
 enum class Kind { Custom, Button, Edit, Static, ListBox, ComboBox, Dialog, Shade };
 
@@ -107,23 +109,25 @@ struct WindowRec {
 
 WindowRec* Find(HWND hwnd);          // null for a dead or foreign handle
 WindowRec* FindOrNull(HWND hwnd);    // the same, accepting null
-HWND FromWidget(const QWidget* w);   // the window whose widget (or frame) this is or contains
 std::vector<HWND> AllWindows();      // in creation order (a copy: safe to destroy while walking)
 const std::vector<HWND>& WindowOrder(); // the same, live: for walks that change nothing
 bool IsTopLevel(const WindowRec& w);
 Kind KindOf(HWND hwnd);
+
+// ---- Creation and destruction (window_lifetime.cpp) ----------------------------------------
+
 void DestroyAllWindows();            // at program end, before Qt goes
+
+// ---- Input (input_filter.cpp) --------------------------------------------------------------
+
+HWND FromWidget(const QWidget* w);   // the window whose widget (or frame) this is or contains
+
+// ---- Geometry (window_geometry.cpp) --------------------------------------------------------
 
 // Client size in pixels.
 int ClientWidth(const WindowRec& w);
 int ClientHeight(const WindowRec& w);
-// Resizes the backing image to the client size, keeping what is drawn. The image has the
-// screen's device pixels (its device pixel ratio set), so that what is drawn on it in client
-// coordinates comes out sharp at the desktop's scale.
-void SyncImage(WindowRec& w);
 void ApplyGeometry(WindowRec& w);
-// Fills the client area with the class background (the default WM_ERASEBKGND).
-void EraseBackground(WindowRec& w, HDC dc);
 
 // ---- The queue (queue.cpp) -----------------------------------------------------------------
 
@@ -164,7 +168,8 @@ UINT VirtualKeyFromQt(int qtKey);
 int QtKeyFromVirtual(UINT vk);
 void SetKeyDown(UINT vk, bool down);
 
-// ---- Controls (controls.cpp) ----------------------------------------------------------------
+// ---- Controls (control_widgets.cpp, buttons.cpp) --------------------------------------------
+// What the control files share among themselves is in private/controls.h.
 
 LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void CreateControlWidget(WindowRec& w, QWidget* parentWidget);
@@ -179,7 +184,6 @@ std::string ShownText(const WindowRec& w);
 // As the user's click: toggles automatic buttons and notifies the parent, at once when the
 // click comes from a key being dispatched, posted when it comes from Qt (the mouse).
 void ClickButton(HWND button, bool fromDispatch);
-std::string EditText(const WindowRec& w);
 
 // ---- Dialogs (dialog.cpp) -------------------------------------------------------------------
 
@@ -206,23 +210,35 @@ bool ChooseMenuItem(HWND owner, UINT id);
 // keys until a title opens or the person leaves the bar.
 void MenuBarKeys(HWND owner, unsigned char letter);
 
-// ---- Painting (window.cpp) -----------------------------------------------------------------
+// ---- Painting (painting.cpp) ---------------------------------------------------------------
 
+// Resizes the backing image to the client size, keeping what is drawn. The image has the
+// screen's device pixels (its device pixel ratio set), so that what is drawn on it in client
+// coordinates comes out sharp at the desktop's scale.
+void SyncImage(WindowRec& w);
+// Fills the client area with the class background (the default WM_ERASEBKGND).
+void EraseBackground(WindowRec& w, HDC dc);
 // A device context over a window's backing image (or a scratch image for native controls and
 // the screen); the window is updated on the screen when the context is released.
 HDC MakeWindowDC(WindowRec* w, const RECT* clip);
 void FreeWindowDC(HDC dc);
-void DrawShade(HWND hwnd, HDC dc);
+void DrawShade(HWND hwnd, HDC dc); // the shade control's face (static_control.cpp)
+
+// ---- Cursors, icons and the beep (cursors_icons.cpp) ---------------------------------------
+
 QImage IconImage(HICON icon);
-
-// ---- Misc (misc.cpp, testhook.cpp) ----------------------------------------------------------
-
 void CountBeep();
 int BeepCount();
 void ResetBeeps();
 HCURSOR CurrentCursor();
+
+// ---- Remote windows (remote_windows.cpp) ---------------------------------------------------
+
 extern RemotePostFunction remotePost;
 extern RemoteSendFunction remoteSend;
+
+// ---- The style (style.cpp) -----------------------------------------------------------------
+
 // The controls' and menus' style: Fusion with the Windows 3.x focus, default-button and check marks.
 QStyle* NewWindowsLook();
 
