@@ -1,10 +1,12 @@
 # The include rule of the platform's subsystems, checked at every build.
 #
-# A subsystem (platform/<name>) includes the public headers (at the top of a subsystem's
-# folder) of its own and of the subsystems below it, and the Qt-edge headers (in a
-# subsystem's qt/ folder) likewise, but only from inside platform/. Nothing includes upward;
-# dde and print stand side by side and include neither other. The kernel, the public headers
-# and everything outside platform/ include no Qt. Tests and benchmarks may include anything.
+# A subsystem (platform/<name>) has three kinds of header: public ones at the top of its folder
+# (for the programs), its Qt edge in qt/ (for the rest of the platform) and its private part in
+# private/ (for itself alone). It includes the public and Qt-edge headers of its own and of the
+# subsystems below it, and its own private ones; programs include public headers only.
+# Nothing includes upward; dde and print stand side by side and include neither other. The
+# kernel, the public headers and everything outside platform/ include no Qt. Tests and
+# benchmarks may include anything.
 #
 # Included by the top-level CMakeLists, it defines veldram_check_layers(); run with -P, it is
 # the check itself: every violation is listed with its file, and the build stops.
@@ -57,6 +59,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
         if(NOT from STREQUAL "program" AND NOT from STREQUAL "programs" AND NOT from STREQUAL "umbrella")
           list(APPEND problems "${file}: includes ${target}, the programs' header; a subsystem names what it uses")
         endif()
+        continue()
+      endif()
+      if(target MATCHES "^platform/[a-z]+/private/" AND NOT from STREQUAL to)
+        list(APPEND problems "${file}: includes ${target}, which is private to ${to}")
         continue()
       endif()
       if(from STREQUAL "program")
