@@ -1,3 +1,4 @@
+// The tables of the two code pages (1252 and 437) and their reverse look-ups; see codepage.h.
 #include "platform/kernel/codepage.h"
 
 #include <array>

@@ -56,7 +56,7 @@ UINT StartHostProgram(const std::string& hostProgram, const std::vector<std::str
                       UINT nCmdShow);
 
 // The host path of the icon file that carries a program's icon (see ExtractIcon in
-// winuser.h): the program's DOS path with the extension ".ICO", or an ".ICO" path itself,
+// cursors_icons.h): the program's DOS path with the extension ".ICO", or an ".ICO" path itself,
 // when that file exists. Empty otherwise.
 std::string ProgramIconFile(const char* program);
 

@@ -1,3 +1,4 @@
+// The command-line check that every program makes before Qt starts; see command_line.h.
 #include "platform/main/command_line.h"
 
 #include "platform/kernel/dos.h"

@@ -1,3 +1,4 @@
+// The X server calls behind xlib.h, the one file that includes Xlib.
 #include "platform/user/qt/xlib.h"
 
 #include <X11/Xlib.h>

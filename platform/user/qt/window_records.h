@@ -1,8 +1,8 @@
-// Inside the platform only: the window records, the message queue's state and the Qt edge.
+// USER's Qt edge, for the rest of the platform: the window records, the message queue's state
+// and the helpers that cross between its files and the subsystems above it.
 //
-// This header owns nothing by itself; it declares the process-wide state records that the
-// platform's source files share (each defined in the file named beside it) and the helpers
-// that cross between them. Never included outside platform/.
+// This header owns nothing by itself; it declares the process-wide state records (each defined
+// in the file named beside it). Never included outside platform/.
 #pragma once
 
 #include "platform/gdi/qt/drawing.h"
@@ -74,7 +74,7 @@ struct WindowRec {
     QMenuBar* menuBar = nullptr;
     bool native = false;  // a Qt control that paints itself
     QImage image;         // the backing image of the client area (painting widgets)
-    SolidAreas solidAreas; // parts of the image known to be one colour (drawing.cpp)
+    SolidAreas solidAreas; // parts of the image known to be one colour (device_context.cpp)
 
     bool invalid = false;
     bool erase = false;
