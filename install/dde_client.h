@@ -2,8 +2,8 @@
 // connecting (starting Program Manager when nobody answers), posting commands and waiting for
 // their replies.
 //
-// Owns: the conversation state (DDE window, server, acknowledging window, initiating flag,
-// reply status).
+// Owns: the conversation state (DDE window, server, acknowledging window, initiating flag and
+// the application and topic asked for, reply status).
 #pragma once
 
 #include "install/groups.h"
