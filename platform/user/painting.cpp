@@ -26,8 +26,6 @@ HDC MakeWindowDC(WindowRec* w, const RECT* clipRect)
     return MakeScratchDC(w ? QSize(std::max(1, ClientWidth(*w)), std::max(1, ClientHeight(*w))) : QSize(1, 1), font);
 }
 
-void FreeWindowDC(HDC dc) { FreeImageDC(dc); }
-
 void SyncImage(WindowRec& w)
 {
     if (w.native)
@@ -135,7 +133,7 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps)
 {
     if (!ps || !ps->hdc)
         return FALSE;
-    FreeWindowDC(ps->hdc);
+    FreeImageDC(ps->hdc);
     return TRUE;
 }
 
@@ -152,6 +150,6 @@ int ReleaseDC(HWND, HDC dc)
 {
     if (!dc)
         return 0;
-    FreeWindowDC(dc);
+    FreeImageDC(dc);
     return 1;
 }

@@ -219,9 +219,8 @@ void SyncImage(WindowRec& w);
 // Fills the client area with the class background (the default WM_ERASEBKGND).
 void EraseBackground(WindowRec& w, HDC dc);
 // A device context over a window's backing image (or a scratch image for native controls and
-// the screen); the window is updated on the screen when the context is released.
+// the screen); the window is updated on the screen when FreeImageDC releases it.
 HDC MakeWindowDC(WindowRec* w, const RECT* clip);
-void FreeWindowDC(HDC dc);
 void DrawShade(HWND hwnd, HDC dc); // the shade control's face (static_control.cpp)
 
 // ---- Cursors, icons and the beep (cursors_icons.cpp) ---------------------------------------
