@@ -2,6 +2,10 @@
 
 #include "platform/kernel/dos.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 int WriteDataFile(const char* dosPath, const std::string& bytes)
 {
     return DosWriteFileAtomic(dosPath, bytes.data(), bytes.size()) ? 1 : 0;
@@ -15,4 +19,20 @@ int ReadDataFile(const char* dosPath, std::string& bytes, std::size_t maxBytes)
         return 0;
     bytes = std::move(read);
     return 1;
+}
+
+int RenameDataFile(const char* dosPath, const char* newDosPath)
+{
+    std::string from;
+    std::string to;
+    if (DosToHostPath(dosPath, &from) != DOS_OK || DosToHostPath(newDosPath, &to) != DOS_OK)
+        return -1;
+    std::error_code error;
+    const std::filesystem::file_type taken = std::filesystem::symlink_status(to, error).type();
+    if (taken == std::filesystem::file_type::none) // the directory cannot be looked at
+        return -1;
+    if (taken != std::filesystem::file_type::not_found)
+        return 0;
+    // The data files' lock is held, so no other calculator takes the name meanwhile.
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 1 : -1;
 }

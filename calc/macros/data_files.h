@@ -14,3 +14,9 @@ int WriteDataFile(const char* dosPath, const std::string& bytes);
 // Reads the file's first `maxBytes` bytes (every byte a reader can use; the rest is never
 // looked at). Returns 0 when it does not exist, is no regular file or cannot be read.
 int ReadDataFile(const char* dosPath, std::string& bytes, std::size_t maxBytes);
+
+// Renames the file to `newDosPath` in the same directory unless something already stands
+// there, found as DOS names are found (without regard to case). A symbolic link is renamed
+// itself, never what it leads to. Returns 1 when renamed, 0 when the new name is taken, -1
+// when the file cannot be renamed (missing, a path too long, no permission).
+int RenameDataFile(const char* dosPath, const char* newDosPath);

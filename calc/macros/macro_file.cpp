@@ -4,6 +4,7 @@
 #include "calc/macros/macro_store.h"
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -56,28 +57,47 @@ int ParseMacroFile(const std::uint8_t* bytes, std::size_t size)
     return slot;
 }
 
+int MacroFileReadsWhole(const std::uint8_t* bytes, std::size_t size)
+{
+    if (size == 0)
+        return 1;
+    if (size < std::size_t(MACRO_FILE_HEADER_SIZE) || std::memcmp(bytes, MACRO_FILE_HEADER, MACRO_FILE_HEADER_SIZE) != 0)
+        return 0;
+    std::size_t pos = MACRO_FILE_HEADER_SIZE;
+    for (int records = 0; pos < size; ++records) {
+        if (records == MACRO_SLOTS || size - pos < std::size_t(MACRO_NAME_SIZE + 2))
+            return 0;
+        int n = bytes[pos + MACRO_NAME_SIZE] | (bytes[pos + MACRO_NAME_SIZE + 1] << 8);
+        pos += MACRO_NAME_SIZE + 2;
+        if (n > MACRO_MAX_CAPACITY || size - pos < std::size_t(n))
+            return 0;
+        pos += std::size_t(n);
+    }
+    return 1;
+}
+
 namespace {
 
 // ==== What this calculator last saw of the macro file ========================================
-// Another calculator on the same installation saves the same file. The records the file held
-// when this one last read or wrote it tell which records on disk are the other's new macros:
-// a save takes those into the table instead of writing over them.
+// Another calculator on the same installation saves the same file. What the file held when
+// this one last read or wrote it tells, name by name, who changed a macro since: a macro that
+// differs from it here (recorded, deleted, new) was changed here and is saved as it is here;
+// one that does not follows the file, so the other's new, re-recorded and deleted macros
+// reach this table instead of being written over or brought back. Where both changed one
+// name, a recording beats a deletion: a deletion removes the steps the deleting calculator
+// saw, never steps recorded since that it has not seen.
 
 const char MACRO_FILE_NAME[] = "\\VELDRAM.MAC";
 
-std::multiset<std::string> g_seenOnDisk;
 // The person is told once that the macros cannot be saved, not at every save that follows,
 // and again only after a save has worked.
 bool g_failureTold = false;
 
-// A macro's name and steps: two records with the same identity are the same macro.
-std::string Identity(const Macro& macro)
+std::string StepBytes(const Macro& macro)
 {
-    std::string identity(macro.name, strnlen(macro.name, MACRO_NAME_SIZE - 1));
-    identity.push_back('\0');
-    if (macro.length > 0)
-        identity.append(reinterpret_cast<const char*>(macro.steps.get()), std::size_t(macro.length));
-    return identity;
+    if (macro.length <= 0)
+        return {};
+    return std::string(reinterpret_cast<const char*>(macro.steps.get()), std::size_t(macro.length));
 }
 
 // The macros of a file's bytes, read as loading at start-up reads them.
@@ -94,53 +114,119 @@ std::vector<std::unique_ptr<Macro>> MacrosOf(const std::string& bytes)
     return macros;
 }
 
+// The name of a macro is its first one; a later macro of the same name (a file written
+// elsewhere) can be neither played nor bound, and is not kept apart from it.
+template <typename List> MacroFileSnapshot SnapshotOf(const List& macros)
+{
+    MacroFileSnapshot snapshot;
+    for (const auto& macro : macros)
+        if (macro)
+            snapshot.emplace(macro->name, StepBytes(*macro));
+    return snapshot;
+}
+
+bool ChangedHere(const Macro& macro)
+{
+    if (macro.recordedHere)
+        return true;
+    auto seen = SeenMacroFile().find(macro.name);
+    return seen == SeenMacroFile().end() || seen->second != StepBytes(macro);
+}
+
+void DropSlot(int slot)
+{
+    Macros().slots[slot].reset();
+    if (Macros().current == slot)
+        Macros().current = -1;
+}
+
+// Brings the table up to date with the file as it is now (`bytes`, a file the reader takes
+// whole): every name ends up once, as changed here or else as the file has it.
+void MergeMacroFile(const std::string& bytes)
+{
+    std::vector<std::unique_ptr<Macro>> onDisk = MacrosOf(bytes);
+    MacroFileSnapshot seen = SnapshotOf(onDisk);
+    std::map<std::string, std::size_t> disk; // name -> its first macro in onDisk
+    for (std::size_t i = 0; i < onDisk.size(); ++i)
+        disk.emplace(onDisk[i]->name, i);
+
+    std::set<std::string> named;
+    for (int slot = 0; slot < MACRO_SLOTS; ++slot) {
+        std::unique_ptr<Macro>& here = Macros().slots[slot];
+        if (!here)
+            continue;
+        if (!named.insert(here->name).second) {
+            DropSlot(slot);
+            continue;
+        }
+        if (ChangedHere(*here))
+            continue;
+        auto there = disk.find(here->name);
+        if (there == disk.end())
+            DropSlot(slot); // deleted by the other
+        else if (StepBytes(*onDisk[there->second]) != StepBytes(*here))
+            here = std::move(onDisk[there->second]); // recorded anew by the other
+    }
+    for (std::size_t i = 0; i < onDisk.size(); ++i) {
+        if (!onDisk[i])
+            continue; // taken into the table above
+        const std::string name = onDisk[i]->name;
+        if (disk[name] != i || named.count(name))
+            continue;
+        // Missing here and as this calculator saw it: deleted here. A macro deleted here that
+        // the other has recorded anew since is not the one deleted, and comes in as new.
+        auto deleted = SeenMacroFile().find(name);
+        if (deleted != SeenMacroFile().end() && deleted->second == StepBytes(*onDisk[i]))
+            continue;
+        int slot = LowestEmptySlot();
+        if (slot < 0)
+            break;
+        Macros().slots[slot] = std::move(onDisk[i]);
+    }
+    SeenMacroFile() = std::move(seen);
+}
+
 // After a load or a save the file holds what the table holds.
 void RememberTable()
 {
-    g_seenOnDisk.clear();
-    for (const auto& macro : Macros().slots)
+    SeenMacroFile() = SnapshotOf(Macros().slots);
+    for (auto& macro : Macros().slots)
         if (macro)
-            g_seenOnDisk.insert(Identity(*macro));
-}
-
-// Takes the file's records that are new since this calculator last saw it into free slots.
-void MergeMacroFile(const std::string& bytes)
-{
-    std::multiset<std::string> seen;
-    std::swap(seen, g_seenOnDisk);
-    std::vector<std::unique_ptr<Macro>> onDisk = MacrosOf(bytes);
-    for (const auto& macro : onDisk)
-        g_seenOnDisk.insert(Identity(*macro));
-    for (auto& macro : onDisk) {
-        auto known = seen.find(Identity(*macro));
-        if (known != seen.end()) {
-            seen.erase(known);
-            continue;
-        }
-        int slot = LowestEmptySlot();
-        if (slot < 0)
-            return;
-        Macros().slots[slot] = std::move(macro);
-    }
+            macro->recordedHere = 0;
 }
 
 } // namespace
+
+MacroFileSnapshot& SeenMacroFile()
+{
+    static MacroFileSnapshot seen;
+    return seen;
+}
 
 void SaveMacroFile()
 {
     if (!Shell().saveFile)
         return;
     int saved = 0;
+    std::string keptAs;
     {
         DataFilesLock lock(MACRO_FILE_NAME);
         std::string bytes;
-        if (Shell().loadFile && Shell().loadFile(MACRO_FILE_NAME, bytes))
+        // An empty file is no file: a save never leaves one.
+        const bool onDisk = Shell().loadFile && Shell().loadFile(MACRO_FILE_NAME, bytes) && !bytes.empty();
+        const bool whole = !onDisk || MacroFileReadsWhole(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        // A file the reader refuses in part is never taken for the other calculator's work:
+        // it is kept aside whole, and the table saved as it is.
+        if (whole && onDisk)
             MergeMacroFile(bytes);
-        saved = Shell().saveFile(MACRO_FILE_NAME, SerializeMacroFile());
+        if (whole || SetAsideUnreadableFile(MACRO_FILE_NAME, keptAs))
+            saved = Shell().saveFile(MACRO_FILE_NAME, SerializeMacroFile());
         if (saved)
             RememberTable();
     }
     // Told with the lock released: the other calculators' saves need not wait for the person.
+    if (!keptAs.empty() && Shell().showFileSetAside)
+        Shell().showFileSetAside(MACRO_FILE_NAME, keptAs.c_str());
     if (saved) {
         g_failureTold = false;
     } else if (!g_failureTold) {
@@ -152,7 +238,7 @@ void SaveMacroFile()
 
 void LoadMacroFile()
 {
-    g_seenOnDisk.clear();
+    SeenMacroFile().clear();
     g_failureTold = false;
     std::string bytes;
     {

@@ -145,24 +145,109 @@ int ReadConfigurationBytes(const std::uint8_t* bytes, std::size_t size)
     return form;
 }
 
-static const char CONFIG_FILE_NAME[] = "\\VELDRAM.CFG";
+int ConfigurationReadsWhole(const std::uint8_t* bytes, std::size_t size)
+{
+    if (size == 0)
+        return 1;
+    if (size < std::size_t(CONFIG_HEADER_SIZE))
+        return 0;
+    if (std::memcmp(bytes, CONFIG_OLD_HEADER, CONFIG_HEADER_SIZE) == 0) {
+        constexpr std::size_t OLD_REGISTER_SIZE = 8;
+        const std::size_t keys = CONFIG_HEADER_SIZE + KEY_RECORDS_SIZE;
+        return size >= keys && (size - keys) % OLD_REGISTER_SIZE == 0 &&
+               (size - keys) / OLD_REGISTER_SIZE <= std::size_t(REGISTER_COUNT);
+    }
+    return std::memcmp(bytes, CONFIG_HEADER, CONFIG_HEADER_SIZE - 1) == 0 && size == std::size_t(CONFIG_FILE_SIZE);
+}
+
+std::string& SeenConfiguration()
+{
+    static std::string seen;
+    return seen;
+}
+
+namespace {
+
+const char CONFIG_FILE_NAME[] = "\\VELDRAM.CFG";
+
+// Calls each(offset, size) for every field of the current form that one calculator may change
+// on its own: a key's record, a register, the conversion name, the konstant name.
+template <typename Each> void ForEachField(Each each)
+{
+    for (int k = 0; k < MACRO_KEY_COUNT; ++k)
+        each(CONFIG_HEADER_SIZE + k * MACRO_KEY_RECORD_SIZE, MACRO_KEY_RECORD_SIZE);
+    const int registers = CONFIG_HEADER_SIZE + KEY_RECORDS_SIZE;
+    for (int r = 0; r < REGISTER_COUNT; ++r)
+        each(registers + r * 10, 10);
+    each(registers + REGISTER_COUNT * 10, NAME_FIELD_SIZE);
+    each(registers + REGISTER_COUNT * 10 + NAME_FIELD_SIZE, NAME_FIELD_SIZE);
+}
+
+bool IsCurrentImage(const std::string& bytes)
+{
+    return bytes.size() == std::size_t(CONFIG_FILE_SIZE) && bytes.compare(0, CONFIG_HEADER_SIZE - 1, CONFIG_HEADER, CONFIG_HEADER_SIZE - 1) == 0;
+}
+
+// Another calculator on the same installation writes the same file. Field by field, what this
+// one has not changed since it last read or wrote the file takes the file's value now, so a
+// key bound, a register stored or a konstant chosen there is not written over with what this
+// one held before. Returns 1 when the file was taken in (a current-form image).
+int MergeConfiguration(const std::string& disk)
+{
+    const std::string& seen = SeenConfiguration();
+    if (!IsCurrentImage(disk) || !IsCurrentImage(seen))
+        return 0;
+    const std::string here = SerializeConfiguration();
+    std::string merged = here;
+    ForEachField([&](int offset, int size) {
+        if (here.compare(std::size_t(offset), std::size_t(size), seen, std::size_t(offset), std::size_t(size)) == 0)
+            merged.replace(std::size_t(offset), std::size_t(size), disk, std::size_t(offset), std::size_t(size));
+    });
+    if (merged != here)
+        ReadConfigurationBytes(reinterpret_cast<const std::uint8_t*>(merged.data()), merged.size());
+    return 1;
+}
+
+} // namespace
 
 void ReadConfiguration()
 {
     std::string bytes;
+    bool found = false;
     {
         DataFilesLock lock(CONFIG_FILE_NAME);
         if (Shell().removeInterruptedSaves)
             Shell().removeInterruptedSaves(CONFIG_FILE_NAME);
-        if (!Shell().loadFile || !Shell().loadFile(CONFIG_FILE_NAME, bytes))
-            return;
+        found = Shell().loadFile && Shell().loadFile(CONFIG_FILE_NAME, bytes);
     }
-    ReadConfigurationBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (found)
+        ReadConfigurationBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    SeenConfiguration() = SerializeConfiguration();
 }
 
 void WriteConfiguration()
 {
-    DataFilesLock lock(CONFIG_FILE_NAME);
-    if (Shell().saveFile)
-        Shell().saveFile(CONFIG_FILE_NAME, SerializeConfiguration());
+    if (!Shell().saveFile)
+        return;
+    std::string keptAs;
+    {
+        DataFilesLock lock(CONFIG_FILE_NAME);
+        std::string bytes;
+        // An empty file is no file: a write never leaves one.
+        const bool onDisk = Shell().loadFile && Shell().loadFile(CONFIG_FILE_NAME, bytes) && !bytes.empty();
+        const bool whole =
+            !onDisk || ConfigurationReadsWhole(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        const bool merged = whole && onDisk && MergeConfiguration(bytes);
+        // A file the reader refuses in part is kept aside whole; when it cannot be moved it
+        // is left as it is and nothing is written.
+        if (whole || SetAsideUnreadableFile(CONFIG_FILE_NAME, keptAs)) {
+            std::string image = SerializeConfiguration();
+            if (Shell().saveFile(CONFIG_FILE_NAME, image))
+                SeenConfiguration() = std::move(image);
+            else if (merged)
+                SeenConfiguration() = bytes; // the state holds the file's fields now
+        }
+    }
+    if (!keptAs.empty() && Shell().showFileSetAside)
+        Shell().showFileSetAside(CONFIG_FILE_NAME, keptAs.c_str());
 }

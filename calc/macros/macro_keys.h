@@ -45,7 +45,24 @@ std::string SerializeConfiguration();
 // header, 1 for the old form, 2 for the current form.
 int ReadConfigurationBytes(const std::uint8_t* bytes, std::size_t size);
 
-// "\VELDRAM.CFG" through the shell: read once at start-up, written at the Assign Macro
-// dialog's OK and at the end of the program. Neither reports anything.
+// Whether the reader takes every byte of a configuration file: 1 for an empty file, a
+// current-form file of exactly 1472 bytes and an old-form file of whole key records followed
+// by at most 100 whole registers; 0 for another or a short header and a file cut short or
+// longer than its form.
+int ConfigurationReadsWhole(const std::uint8_t* bytes, std::size_t size);
+
+// The configuration as this calculator last read or wrote the file (a current-form image;
+// empty before the first read).
+std::string& SeenConfiguration();
+
+// "\VELDRAM.CFG" through the shell, under the data files' lock: read once at start-up,
+// written at the Assign Macro dialog's OK and at the end of the program. Another calculator
+// may write the same file meanwhile: a write first takes the file's value of every field this
+// calculator has not changed since it last read or wrote it (a key's binding and caption, a
+// register, the conversion, the konstant), into the keys, the keypad captions, the registers
+// and the current conversion and konstant, then writes the whole file. A file the reader does
+// not take whole (ConfigurationReadsWhole) is first set aside as "\VELDRAM.CFG.BAD" or a
+// numbered one, and the person told where it went; one that cannot be moved is left alone
+// and nothing written. Write failures are silent, as is reading.
 void ReadConfiguration();
 void WriteConfiguration();

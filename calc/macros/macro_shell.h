@@ -56,6 +56,13 @@ struct MacroShell {
     void (*removeInterruptedSaves)(const char* fileName) = nullptr;
     // Tells the person that the macro file `fileName` could not be written.
     void (*showSaveFailed)(const char* fileName) = nullptr;
+    // Renames the installation directory's file `fileName` to `newName` (both "\NAME.EXT"
+    // forms) unless something already has that name. Returns 1 when renamed, 0 when the name
+    // is taken, -1 when the file cannot be renamed.
+    int (*renameFile)(const char* fileName, const char* newName) = nullptr;
+    // Tells the person that the file `fileName`, which could not be read, was kept as
+    // `keptAs` before a new one was written. Called with the data files' lock released.
+    void (*showFileSetAside)(const char* fileName, const char* keptAs) = nullptr;
 };
 
 // The one set of window calls of the macro subsystem.
@@ -73,3 +80,10 @@ public:
 private:
     int lock_ = -1;
 };
+
+// Before a save replaces a data file that holds bytes its reader refuses (another header, a
+// record cut short), the file is kept under the first free one of the names `fileName`
+// followed by ".BAD", ".BAD1", ... ".BAD99", in the same directory. Call it with the lock
+// held. Returns 1 with the name taken in `keptAs`; 0 when the file could not be moved (the
+// save must then leave it alone).
+int SetAsideUnreadableFile(const char* fileName, std::string& keptAs);

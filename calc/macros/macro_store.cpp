@@ -30,6 +30,7 @@ int BeginMacroSteps(Macro& macro)
     macro.capacity = 0;
     macro.length = 0;
     macro.cursor = 0;
+    macro.recordedHere = 1;
     macro.steps.reset(new (std::nothrow) std::uint8_t[MACRO_GROWTH]);
     if (!macro.steps)
         return 0;

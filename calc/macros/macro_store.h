@@ -36,6 +36,9 @@ struct Macro {
     std::int16_t length = 0;
     std::int16_t cursor = 0;
     std::uint8_t markedForDeletion = 0;
+    // Set when a recording begins on the macro; the macro file's save clears it once the file
+    // holds the macro. A save takes what this calculator recorded over what another one left.
+    std::uint8_t recordedHere = 0;
 };
 
 struct MacroStore {
@@ -54,8 +57,8 @@ std::unique_ptr<Macro> CreateMacro();
 // Copies text into the name, cut to 47 characters.
 void SetMacroName(Macro& macro, const char* text);
 
-// Drops the old steps and starts an empty buffer of 100 bytes. Returns 0 when the buffer
-// cannot be had; the macro then has no steps.
+// Drops the old steps and starts an empty buffer of 100 bytes, and marks the macro as
+// recorded here. Returns 0 when the buffer cannot be had; the macro then has no steps.
 int BeginMacroSteps(Macro& macro);
 
 // Appends one byte, first growing the buffer by 100 bytes when fewer than two are free (one

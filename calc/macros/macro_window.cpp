@@ -102,6 +102,23 @@ void ShowMacroSaveFailed(const char* fileName)
     ShowMessageBox(App().mainWindow, text, "WARNING", MB_OK | MB_ICONEXCLAMATION);
 }
 
+int RenameInstallFile(const char* fileName, const char* newName)
+{
+    char path[PATH_BUFFER_SIZE];
+    std::snprintf(path, sizeof path, "%s", InstallPath(fileName));
+    return RenameDataFile(path, InstallPath(newName));
+}
+
+void ShowFileSetAside(const char* fileName, const char* keptAs)
+{
+    char path[PATH_BUFFER_SIZE];
+    std::snprintf(path, sizeof path, "%s", InstallPath(fileName));
+    char text[2 * PATH_BUFFER_SIZE + 100];
+    std::snprintf(text, sizeof text, "%s could not be read. It has been kept, unchanged, as %s; a new %s takes its place.",
+                  path, InstallPath(keptAs), fileName + 1);
+    ShowMessageBox(App().mainWindow, text, "WARNING", MB_OK | MB_ICONEXCLAMATION);
+}
+
 int LoadInstallFile(const char* fileName, std::string& bytes)
 {
     return ReadDataFile(InstallPath(fileName), bytes, MAX_MACRO_FILE);
@@ -156,6 +173,8 @@ void InstallMacroHooks()
     shell.unlockFiles = DosUnlockDirectory;
     shell.removeInterruptedSaves = RemoveInterruptedSaves;
     shell.showSaveFailed = ShowMacroSaveFailed;
+    shell.renameFile = RenameInstallFile;
+    shell.showFileSetAside = ShowFileSetAside;
 
     PrintMacroListing() = PrintMacro;
 }

@@ -220,16 +220,25 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"NoFileAtLoad", {}, {{"mine", {'2'}}}, {{"theirs", {'3'}}}, {{"mine", {'2'}}, {"theirs", {'3'}}}},
         MergeCase{"DeletedHereStaysDeleted", {{"a", {'1'}}, {"b", {'2'}}}, {{"b", {'2'}}}, {{"a", {'1'}}, {"b", {'2'}}},
                   {{"b", {'2'}}}},
-        MergeCase{"SameNameOtherSteps", {{"a", {'1'}}}, {{"a", {'1'}}}, {{"a", {'1'}}, {"a", {'9'}}},
-                  {{"a", {'1'}}, {"a", {'9'}}}},
-        MergeCase{"OtherDeletedKeptHere", {{"a", {'1'}}}, {{"a", {'1'}}}, {}, {{"a", {'1'}}}}),
+        // A later record of a name already held is no macro of its own: each name is saved once.
+        MergeCase{"SameNameOtherSteps", {{"a", {'1'}}}, {{"a", {'1'}}}, {{"a", {'1'}}, {"a", {'9'}}}, {{"a", {'1'}}}},
+        MergeCase{"TwoOfANameHereSavedOnce", {{"a", {'1'}}}, {{"a", {'1'}}, {"a", {'7'}}}, {{"a", {'1'}}}, {{"a", {'1'}}}},
+        MergeCase{"OtherDeletedGoesHere", {{"a", {'1'}}, {"b", {'2'}}}, {{"a", {'1'}}, {"b", {'2'}}}, {{"b", {'2'}}},
+                  {{"b", {'2'}}}},
+        MergeCase{"OtherRecordedAnewReplacesHere", {{"a", {'1'}}, {"b", {'2'}}}, {{"a", {'1'}}, {"b", {'2'}}},
+                  {{"a", {'9', '9'}}, {"b", {'2'}}}, {{"a", {'9', '9'}}, {"b", {'2'}}}},
+        MergeCase{"ChangedHereWinsOverTheOthersChange", {{"a", {'1'}}}, {{"a", {'5'}}}, {{"a", {'9'}}}, {{"a", {'5'}}}},
+        MergeCase{"RecordedThereWinsOverADeleteHere", {{"a", {'1'}}, {"b", {'2'}}}, {{"b", {'2'}}},
+                  {{"a", {'9'}}, {"b", {'2'}}}, {{"b", {'2'}}, {"a", {'9'}}}},
+        MergeCase{"ChangedHereWinsOverTheOthersDelete", {{"a", {'1'}}}, {{"a", {'5'}}}, {}, {{"a", {'5'}}}},
+        MergeCase{"BothAddedOneNameHereWins", {}, {{"x", {'5'}}}, {{"x", {'6'}}}, {{"x", {'5'}}}}),
     [](const testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MacroFile, MergeStopsAtAFullTable)
 {
     LoadMacroFile(); // no file yet
     for (int i = 0; i < 100; ++i)
-        AddMacro("mine", {std::uint8_t(i)});
+        AddMacro(("mine" + std::to_string(i)).c_str(), {std::uint8_t(i)});
     Fake().files["\\VELDRAM.MAC"] = Header() + Record("theirs", {'3'});
     SaveMacroFile();
     EXPECT_EQ(MacroCount(), 100);

@@ -58,6 +58,22 @@ void InstallFakeCalculator()
         Fake().saveFailures.push_back(name);
         Fake().failuresToldLocked += Fake().locksHeld > 0;
     };
+    shell.renameFile = [](const char* name, const char* newName) {
+        FakeWindow& f = Fake();
+        f.unlockedRenames += f.locksHeld == 0;
+        if (f.files.count(newName))
+            return 0;
+        auto it = f.files.find(name);
+        if (f.failRenames || it == f.files.end())
+            return -1;
+        f.files[newName] = it->second;
+        f.files.erase(name);
+        return 1;
+    };
+    shell.showFileSetAside = [](const char* name, const char* keptAs) {
+        Fake().setAside.push_back(std::string(name) + " -> " + keptAs);
+        Fake().setAsideToldLocked += Fake().locksHeld > 0;
+    };
     shell.lockFiles = [](const char*) { return ++Fake().locksHeld; };
     shell.unlockFiles = [](int) { --Fake().locksHeld; };
     shell.loadFile = [](const char* name, std::string& bytes) {

@@ -33,6 +33,11 @@ struct FakeWindow {
     int locksHeld = 0;                      // lockFiles taken and not yet given back
     int unlockedSaves = 0;                  // saveFile calls made without the lock
     int failuresToldLocked = 0;             // showSaveFailed calls made with the lock held
+    bool failRenames = false;               // renameFile fails, as in a read-only directory
+    int unlockedRenames = 0;                // renameFile calls made without the lock
+    // What showFileSetAside was told: "<file> -> <kept as>", and how often with the lock held.
+    std::vector<std::string> setAside;
+    int setAsideToldLocked = 0;
     // What the player's looks at the queue find, one entry per look: 1 stops the run. Once
     // empty, stopAfterLooks (when positive) counts down to a stop.
     std::deque<int> looks;
