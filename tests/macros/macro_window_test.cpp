@@ -193,6 +193,48 @@ TEST_F(MacroWindow, FullDiskAtStopKeepsTheMacrosSavedBeforeAndSaysSoOnce)
     EXPECT_EQ(boxes.size(), 2u);
 }
 
+// A macro file with a flipped header byte and a configuration file of someone else's: each is
+// kept under a name of its own at its first save, told once in a box that names it, and a
+// name the host already has in any case is passed over.
+TEST_F(MacroWindow, UnreadableFilesAreKeptAndToldOnceEach)
+{
+    std::vector<std::string> boxes;
+    TestAnswerMessageBoxes([&boxes](HWND, const std::string& text, const std::string& caption, UINT) {
+        boxes.push_back(caption + ": " + text);
+        return IDOK;
+    });
+    std::string macros = MacroFileImage({{"Old", {'9'}}});
+    macros[3] = 'd';
+    const std::string configuration = "[Settings]\nnot ours\n";
+    WriteHostFile(installDir / "VELDRAM.MAC", macros);
+    WriteHostFile(installDir / "veldram.mac.bad", "older");
+    WriteHostFile(installDir / "VELDRAM.CFG", configuration);
+    ASSERT_EQ(Start(), 1);
+    EXPECT_EQ(MacroAt(0), nullptr);
+    for (const char* name : {"New", "Newer"}) {
+        StartRecording(name);
+        Char('1');
+        Menu(408);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "WARNING: C:\\VELDRAM\\VELDRAM.MAC could not be read. It has been kept, unchanged, as "
+                        "C:\\VELDRAM\\VELDRAM.MAC.BAD1; a new VELDRAM.MAC takes its place.");
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC.BAD1"), macros);
+    EXPECT_EQ(ReadHostFile(installDir / "veldram.mac.bad"), "older");
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"New", {'1'}}, {"Newer", {'1'}}}));
+
+    DestroyWindow(Main());
+    TestRunQueue();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].find("C:\\VELDRAM\\VELDRAM.CFG could not be read. It has been kept, unchanged, as "
+                            "C:\\VELDRAM\\VELDRAM.CFG.BAD;"),
+              std::string::npos)
+        << boxes[1];
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.CFG.BAD"), configuration);
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.CFG").size(), 1472u);
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"New", {'1'}}, {"Newer", {'1'}}}));
+}
+
 // Saves killed between the temporary file and the rename leave ".NAME.XXXXXX" files beside
 // the data files; start-up removes those and nothing else.
 TEST_F(MacroWindow, StartRemovesWhatInterruptedSavesLeft)
