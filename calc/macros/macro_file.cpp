@@ -140,8 +140,18 @@ void DropSlot(int slot)
         Macros().current = -1;
 }
 
+// Each name is saved once, as its first macro.
+void DropLaterNamesakes()
+{
+    std::set<std::string> named;
+    for (int slot = 0; slot < MACRO_SLOTS; ++slot)
+        if (Macros().slots[slot] && !named.insert(Macros().slots[slot]->name).second)
+            DropSlot(slot);
+}
+
 // Brings the table up to date with the file as it is now (`bytes`, a file the reader takes
-// whole): every name ends up once, as changed here or else as the file has it.
+// whole): every name ends up once, as changed here or else as the file has it. The table
+// holds no name twice when this is called.
 void MergeMacroFile(const std::string& bytes)
 {
     std::vector<std::unique_ptr<Macro>> onDisk = MacrosOf(bytes);
@@ -155,10 +165,7 @@ void MergeMacroFile(const std::string& bytes)
         std::unique_ptr<Macro>& here = Macros().slots[slot];
         if (!here)
             continue;
-        if (!named.insert(here->name).second) {
-            DropSlot(slot);
-            continue;
-        }
+        named.insert(here->name);
         if (ChangedHere(*here))
             continue;
         auto there = disk.find(here->name);
@@ -217,6 +224,7 @@ void SaveMacroFile()
         const bool whole = !onDisk || MacroFileReadsWhole(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         // A file the reader refuses in part is never taken for the other calculator's work:
         // it is kept aside whole, and the table saved as it is.
+        DropLaterNamesakes();
         if (whole && onDisk)
             MergeMacroFile(bytes);
         if (whole || SetAsideUnreadableFile(MACRO_FILE_NAME, keptAs))

@@ -7,6 +7,7 @@
 #include "calc/macros/macro_keys.h"
 
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -103,6 +104,9 @@ TEST_P(UnreadableFile, IsKeptBeforeTheFirstSaveAndToldOnce)
         for (const std::string& name : loaded) // what the reader took is saved again
             EXPECT_GE(FindMacro(name.c_str()), 0) << name;
         EXPECT_GE(FindMacro("new"), loaded.size() < 100 ? 0 : -1);
+        std::set<std::string> names;
+        for (const auto& macro : Macros().slots)
+            EXPECT_TRUE(!macro || names.insert(macro->name).second) << "twice: " << macro->name;
         EXPECT_TRUE(Fake().saveFailures.empty());
     } else {
         EXPECT_TRUE(ConfigurationReadsWhole(bytes, now.size()));
@@ -119,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UnreadableCase{"MacroFileWithAFlippedHeaderByte", &MAC, Flipped(MacroFile(3), 9), {}, MAC + ".BAD"},
         UnreadableCase{"MacroFileWithARecordCutShort", &MAC, MacroFile(3).substr(0, 15 + 2 * 52 + 30), {}, MAC + ".BAD"},
+        UnreadableCase{"MacroFileCutAfterTwoOfAName", &MAC,
+                       MacroFile(0) + MacroRecord("a", "1") + MacroRecord("a", "2") + "cut", {}, MAC + ".BAD"},
         UnreadableCase{"MacroFileCutInsideTheHeader", &MAC, "VELDRAM", {}, MAC + ".BAD"},
         UnreadableCase{"ForeignFileAsMacroFile", &MAC, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n", {}, MAC + ".BAD"},
         UnreadableCase{"MacroFileOfMoreThanAHundredRecords", &MAC, MacroFile(101), {}, MAC + ".BAD"},
