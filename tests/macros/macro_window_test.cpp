@@ -720,6 +720,40 @@ TEST_F(MacroWindow, AssignBindsAKeyAndItsCaptionAndWritesTheConfiguration)
     EXPECT_STREQ(Engine().displayText, "2.0000");
 }
 
+// Another calculator on the same installation bound key C and re-recorded, deleted and added
+// macros while this one ran: this one's next writes take all of it in, beside its own changes.
+TEST_F(MacroWindow, AnotherCalculatorsChangesReachThisOneAtItsSaves)
+{
+    StartWith({{"Area", {'1'}}, {"Sum", {'2'}}});
+    std::string other = SerializeConfiguration(); // the other started from the same files
+    other.replace(12 + 2 * 52, 52, std::string("Sum").append(45, '\0') + std::string("S+\0\0", 4));
+    WriteHostFile(installDir / "VELDRAM.CFG", other);
+    WriteHostFile(installDir / "VELDRAM.MAC", MacroFileImage({{"Sum", {'3'}}, {"Diff", {'4'}}}));
+
+    OnDialog("ASSIGNMACRO", [](HWND d) {
+        HWND list = GetDlgItem(d, 702);
+        ComboBox_SetCurSel(list, ComboBox_FindString(list, -1, "Sum"));
+        Command(d, IDOK);
+    });
+    Menu(421);
+    EXPECT_STREQ(MacroKeys()[1].macroName, "Sum");
+    EXPECT_STREQ(MacroKeys()[2].macroName, "Sum");
+    EXPECT_EQ(Text(MacroKeyButton(2)), "S+");
+    std::string cfg = ReadHostFile(installDir / "VELDRAM.CFG");
+    ASSERT_EQ(cfg.size(), 1472u);
+    EXPECT_EQ(cfg.substr(12 + 52, 4), std::string("Sum\0", 4));
+    EXPECT_EQ(cfg.substr(12 + 2 * 52, 4), std::string("Sum\0", 4));
+
+    StartRecording("Mine");
+    Menu(408);
+    EXPECT_EQ(FindMacro("Area"), -1);
+    EXPECT_EQ(StepsOf("Sum"), Bytes{'3'});
+    // The other's new macro takes the slot its deleted one left.
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"Diff", {'4'}}, {"Sum", {'3'}}, {"Mine", {}}}));
+    Click(0, 2); // key C plays the other's recording
+    EXPECT_STREQ(Engine().displayText, "3.0000");
+}
+
 TEST_F(MacroWindow, AssignCancelKeepsBindingsAndCaptions)
 {
     StartWith({{"Area", {'1'}}});
