@@ -221,7 +221,8 @@ void SaveMacroFile()
         std::string bytes;
         // An empty file is no file: a save never leaves one.
         const bool onDisk = Shell().loadFile && Shell().loadFile(MACRO_FILE_NAME, bytes) && !bytes.empty();
-        const bool whole = !onDisk || MacroFileReadsWhole(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        const bool whole =
+            !onDisk || MacroFileReadsWhole(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         // A file the reader refuses in part is never taken for the other calculator's work:
         // it is kept aside whole, and the table saved as it is.
         DropLaterNamesakes();

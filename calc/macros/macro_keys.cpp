@@ -185,7 +185,8 @@ template <typename Each> void ForEachField(Each each)
 
 bool IsCurrentImage(const std::string& bytes)
 {
-    return bytes.size() == std::size_t(CONFIG_FILE_SIZE) && bytes.compare(0, CONFIG_HEADER_SIZE - 1, CONFIG_HEADER, CONFIG_HEADER_SIZE - 1) == 0;
+    return bytes.size() == std::size_t(CONFIG_FILE_SIZE) &&
+           bytes.compare(0, CONFIG_HEADER_SIZE - 1, CONFIG_HEADER, CONFIG_HEADER_SIZE - 1) == 0;
 }
 
 // Another calculator on the same installation writes the same file. Field by field, what this

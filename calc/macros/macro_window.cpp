@@ -114,6 +114,7 @@ void ShowFileSetAside(const char* fileName, const char* keptAs)
     char path[PATH_BUFFER_SIZE];
     std::snprintf(path, sizeof path, "%s", InstallPath(fileName));
     char text[2 * PATH_BUFFER_SIZE + 100];
+    // The last name is the file's own, without its backslash.
     std::snprintf(text, sizeof text, "%s could not be read. It has been kept, unchanged, as %s; a new %s takes its place.",
                   path, InstallPath(keptAs), fileName + 1);
     ShowMessageBox(App().mainWindow, text, "WARNING", MB_OK | MB_ICONEXCLAMATION);

@@ -749,7 +749,8 @@ TEST_F(MacroWindow, AnotherCalculatorsChangesReachThisOneAtItsSaves)
     EXPECT_EQ(FindMacro("Area"), -1);
     EXPECT_EQ(StepsOf("Sum"), Bytes{'3'});
     // The other's new macro takes the slot its deleted one left.
-    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"Diff", {'4'}}, {"Sum", {'3'}}, {"Mine", {}}}));
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"),
+              MacroFileImage({{"Diff", {'4'}}, {"Sum", {'3'}}, {"Mine", {}}}));
     Click(0, 2); // key C plays the other's recording
     EXPECT_STREQ(Engine().displayText, "3.0000");
 }

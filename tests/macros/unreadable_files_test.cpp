@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, UnreadableFile,
     testing::Values(
         UnreadableCase{"MacroFileWithAFlippedHeaderByte", &MAC, Flipped(MacroFile(3), 9), {}, MAC + ".BAD"},
-        UnreadableCase{"MacroFileWithARecordCutShort", &MAC, MacroFile(3).substr(0, 15 + 2 * 52 + 30), {}, MAC + ".BAD"},
+        UnreadableCase{"MacroFileWithARecordCutShort", &MAC, MacroFile(3).substr(0, 15 + 2 * 52 + 30), {},
+                       MAC + ".BAD"},
         UnreadableCase{"MacroFileCutAfterTwoOfAName", &MAC,
                        MacroFile(0) + MacroRecord("a", "1") + MacroRecord("a", "2") + "cut", {}, MAC + ".BAD"},
         UnreadableCase{"MacroFileCutInsideTheHeader", &MAC, "VELDRAM", {}, MAC + ".BAD"},
