@@ -188,6 +188,14 @@ const TwoCase TWO_CASES[] = {
     // A deletion removes the steps it saw; a recording it did not see is kept.
     {"DeletedHereWhileTheOtherRecordedIt", {"a=1", "b=2"}, {{0, "delete a"}, {1, "record a 9"}}, {"a=9", "b=2"}, {"a"}},
     {"RecordedHereWhileTheOtherDeletedIt", {"a=1", "b=2"}, {{1, "delete a"}, {0, "record a 9"}}, {"a=9", "b=2"}, {"a"}},
+    // Recorded again with the same steps is recorded all the same.
+    {"RecordedHereAgainWhileTheOtherDeletedIt",
+     {"a=1", "b=2"},
+     {{1, "delete a"}, {1, "record x 3"}, {0, "record a 1"}},
+     {"a=1", "b=2", "x=3"},
+     {"a"}},
+    // A key keeps its binding to a deleted macro (and plays nothing) until it is bound anew.
+    {"DeletedThereTheBoundMacro", {"a=1", "b=2"}, {{1, "delete a"}, {1, "record x 3"}}, {"b=2", "x=3"}, {"a"}},
     {"DeletedHereAndThereStaysDeleted", {"a=1", "b=2"}, {{1, "delete a"}, {0, "delete a"}}, {"b=2"}, {"a"}},
     {"RecordedThereAfterDeletedHereAndSaved",
      {"a=1", "b=2"},
