@@ -160,8 +160,8 @@ TEST_P(TwoCalculators, EveryChangeIsKeptOnceWhicheverQuitsFirst)
     Quit(secondQuitsFirst ? 1 : 0);
     Quit(secondQuitsFirst ? 0 : 1);
     bool twice = false;
-    EXPECT_FALSE(TableList(&twice).empty() && !c.end.empty());
-    EXPECT_FALSE(twice) << "the last to quit holds a name twice";
+    EXPECT_EQ(TableList(&twice), c.end) << "the last to quit holds what it saved";
+    EXPECT_FALSE(twice);
 
     StartCalculator(0); // a new run finds what both left
     EXPECT_EQ(TableList(&twice), c.end);
