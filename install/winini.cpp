@@ -2,7 +2,6 @@
 #include "install/winini.h"
 
 #include "install/install_log.h"
-#include "install/outcome.h"
 #include "install/setupinfo.h"
 #include "install/setupstate.h"
 #include "install/shell.h"
@@ -51,14 +50,8 @@ void WriteWinIniSections()
         GetField(line, 1, source, sizeof source);
         GetField(line, 2, target, sizeof target);
         if (strcasecmp(source, "MAIN.SECTION") == 0) {
-            // The calculator starts from what Dir names: an installation that lacks files
-            // must not be made the one it finds.
-            if (Outcome().skippedFiles.empty()) {
-                LogWinIniKey(target, "Dir");
-                WriteProfileString(target, "Dir", DestDir);
-            } else {
-                Outcome().dirWithheld = true;
-            }
+            LogWinIniKey(target, "Dir");
+            WriteProfileString(target, "Dir", DestDir);
             continue;
         }
         for (const char* entry = FindSection(nullptr, source); entry; entry = NextLine(entry)) {
