@@ -38,7 +38,15 @@ constexpr const char* kSetupCaption = "Setup Application";
 struct ProgramShell final : InstallerShell {
     char text[128] = {};
     const char* LoadText(int number) override { return ::LoadText(number, text); }
-    void OpenProgressDialog() override { ::OpenProgressDialog(state.mainWindow, 0); }
+    void OpenProgressDialog() override
+    {
+        HWND dialog = ::OpenProgressDialog(state.mainWindow, 0);
+        // Without the main window (the removal, or taking back a stopped copy) there is no exit
+        // to ask for: the note on F3 and Cancel go.
+        if (dialog && !state.mainWindow)
+            for (int id : {IDC_PROGRESS_EXIT_NOTE, IDCANCEL})
+                ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
+    }
     void CloseProgressDialog() override { ::CloseProgressDialog(); }
     bool SetProgressLine(int id, const char* line) override
     {

@@ -121,7 +121,7 @@ DialogTemplate ProgressTemplate()
             {.id = 4003, .className = "stext", .x = 6, .y = 28, .cx = 189, .cy = 10},
             {.id = 4004, .className = "stext", .x = 6, .y = 38, .cx = 189, .cy = 10},
             {.id = IDC_PROGRESS_BAR, .className = "PRO", .x = 10, .y = 73, .cx = 180, .cy = 15},
-            {.className = "STATIC", .text = "Press F3 to exit Install.", .x = 12, .y = 61, .cx = 177, .cy = 9},
+            {.id = IDC_PROGRESS_EXIT_NOTE, .className = "STATIC", .text = "Press F3 to exit Install.", .x = 12, .y = 61, .cx = 177, .cy = 9},
             {.id = IDCANCEL, .className = "BorBtn", .style = BS_PUSHBUTTON, .x = 86, .y = 106, .cx = 37, .cy = 24},
             {.id = 402, .className = "BorShade", .style = BSS_GROUP, .x = 4, .y = 4, .cx = 193, .cy = 47},
             {.id = 403, .className = "BorShade", .style = BSS_GROUP, .x = 4, .y = 56, .cx = 193, .cy = 37},

@@ -39,3 +39,4 @@ inline constexpr int IDC_DISK_LABEL = 12;
 inline constexpr int IDC_DISK_LABEL_TEXT = 111; // where the label is shown to the user
 inline constexpr int IDC_ERROR_TEXT = 4001;
 inline constexpr int IDC_PROGRESS_BAR = 401;
+inline constexpr int IDC_PROGRESS_EXIT_NOTE = 405; // "Press F3 to exit Install."

@@ -397,11 +397,12 @@ const HostileCase kHostile[] = {
      [](const std::string&) { return Line("group", "\")][creategroup(Evil)][additem(Z:\\bin\\sh,\"x"); }},
     {"AnotherGroup", [](const std::string&) { return Line("group", "Main"); }},
     {"AGroupNameTooLongForACommand", [](const std::string&) { return Line("group", std::string(130, 'V')); }},
+    // 900 KB of records that each ask for Program Manager: more than any installation makes.
     {"SixtyThousandRecords",
      [](const std::string&) {
          std::string lines;
          for (int i = 0; i < 60000; ++i)
-             lines += Line("file", "C:\\VELDRAM\\FILE" + std::to_string(i) + ".DAT");
+             lines += Line("group", "Veldram");
          return lines;
      }},
 };
@@ -478,6 +479,27 @@ TEST_F(Uninstall, ALinkWhereADirectoryIsExpectedIsReportedAndLeft)
               failures.end());
     EXPECT_TRUE(std::filesystem::is_symlink(Host("c/VELDRAM/SUB")));
     EXPECT_FALSE(Exists("c/VELDRAM/CALC.EXE"));
+}
+
+// A long log shows the progress dialog, a step a record; a short one does not.
+TEST_F(Uninstall, ALongLogShowsItsProgress)
+{
+    for (const int extra : {0, int(kProgressRecords)}) {
+        Install("C:\\VELDRAM");
+        std::string log = Read("c/VELDRAM/INSTALL.LOG");
+        for (int i = 0; i < extra; ++i)
+            log += Line("file", "C:\\VELDRAM\\GONE" + std::to_string(i) + ".DAT");
+        Write("c/VELDRAM/INSTALL.LOG", log);
+        shell.log.clear();
+        EXPECT_TRUE(Removed("C:\\VELDRAM").empty());
+        const bool shown = std::find(shell.log.begin(), shell.log.end(), "open") != shell.log.end();
+        EXPECT_EQ(shown, extra > 0) << extra;
+        EXPECT_EQ(shell.openCount, 0);
+        if (shown) {
+            EXPECT_EQ(shell.lines[IDC_PROGRESS_LINE1], "Removing the installation...");
+            EXPECT_EQ(shell.bar.position, shell.bar.range) << "a step for each record";
+        }
+    }
 }
 
 } // namespace
