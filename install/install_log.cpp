@@ -279,6 +279,7 @@ void ForgetUnfinishedInstallation()
     // The note's file is the installer's alone: once it holds nothing, it goes.
     std::string text;
     const std::string host = ProfileHostPath(kUnfinishedFile);
-    if (ReadProfileText(kUnfinishedFile, &text) && text.find_first_not_of(" \t\r\n") == std::string::npos && !host.empty())
+    const bool empty = ReadProfileText(kUnfinishedFile, &text) && text.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (empty && !host.empty())
         ::unlink(host.c_str());
 }

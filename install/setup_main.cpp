@@ -374,7 +374,7 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, const char*, int)
     OpenProgressDialog(state.mainWindow, DLG_PROGRESS);
     char section[128];
     if (!CopyFileList(LoadText(IDS_COPY_SECTION, section)))
-        return FindSection(nullptr, section) ? EndStoppedCopy() : EXIT_SETUP_FAILED;
+        return FindSection(nullptr, section) ? EndStoppedCopy() : (RollBackInstallation(), EXIT_SETUP_FAILED);
     WriteWinIniSections();
     DdeProgman progman;
     BuildProgmanGroups(progman);

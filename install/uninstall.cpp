@@ -182,18 +182,6 @@ std::string InstallLogDirectory()
     return !unfinished.empty() && LogExists(unfinished) ? unfinished : std::string(installed);
 }
 
-SetupInfo* LoadSetupFileBesideProgram()
-{
-    char own[DOS_MAX_PATH];
-    const std::string host = HostProgramDirectory();
-    if (host.empty() || HostToDosPath(host, own, int(sizeof own)) != DOS_OK)
-        return nullptr;
-    const std::string path = std::string(own) + (own[std::strlen(own) - 1] == '\\' ? "" : "\\") + "appsetup.inf";
-    // Only the file beside the program: the setup reader's own search would look elsewhere too.
-    OFSTRUCT found;
-    return OpenFile(path.c_str(), &found, OF_EXIST) == HFILE_ERROR ? nullptr : LoadSetupInfo(path.c_str());
-}
-
 bool CheckInstallLog(const std::string& directory, const SetupInfo* setup, InstallLog* log, std::string* problem)
 {
     const std::string installDir = FullPath(directory);
@@ -230,8 +218,8 @@ bool CheckInstallLog(const std::string& directory, const SetupInfo* setup, Insta
         }
         case LogKind::WinIni:
             if (!setup) {
-                *problem = "the setup information file appsetup.inf, which names the WIN.INI entries Setup writes, "
-                           "is not beside Setup.";
+                *problem = "the setup information file, which names the WIN.INI entries Setup writes, is not "
+                           "beside Setup.";
                 return false;
             }
             if (!winIniKeys.count({Upper(record.first), Upper(record.second)})) {
@@ -242,8 +230,8 @@ bool CheckInstallLog(const std::string& directory, const SetupInfo* setup, Insta
         case LogKind::Group: {
             std::string command;
             if (!setup) {
-                *problem = "the setup information file appsetup.inf, which names the Program Manager groups Setup "
-                           "creates, is not beside Setup.";
+                *problem = "the setup information file, which names the Program Manager groups Setup creates, "
+                           "is not beside Setup.";
                 return false;
             }
             if (!groups.count(Upper(record.first)) || !FormatGroupCommand("[deletegroup(%s)]", record.first.c_str(), &command)) {

@@ -21,7 +21,8 @@ std::string InstallLogDirectory();
 
 enum class LogState { Sound, Missing, Damaged };
 // Reads the log in directory and checks it (CheckInstallLog) against the setup file image
-// (null when there is none). Nothing is to be removed unless it is Sound; for Damaged,
+// (null when there is none: the uninstall reads the one beside the program, on the disk or the
+// installed copy's own). Nothing is to be removed unless it is Sound; for Damaged,
 // *problem says why in a sentence.
 LogState ReadInstallLog(const std::string& directory, const SetupInfo* setup, InstallLog* log, std::string* problem);
 
@@ -33,11 +34,6 @@ LogState ReadInstallLog(const std::string& directory, const SetupInfo* setup, In
 // repeat are dropped; paths are replaced by their full form. False, with *problem saying which
 // record is wrong, otherwise.
 bool CheckInstallLog(const std::string& directory, const SetupInfo* setup, InstallLog* log, std::string* problem);
-
-// The setup file that names what an installation writes: appsetup.inf beside the running
-// program (on the disk, or the installed copy's own). Null when there is none; it becomes the
-// current image.
-SetupInfo* LoadSetupFileBesideProgram();
 
 // A log longer than this shows the progress dialog while it is taken away.
 inline constexpr std::size_t kProgressRecords = 100;

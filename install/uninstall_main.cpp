@@ -5,8 +5,11 @@
 #include "install/dde_client.h"
 #include "install/progress_dialog.h"
 #include "install/setupinfo.h"
+#include "install/resources/setup_resources.h"
 #include "install/uninstall.h"
+#include "platform/kernel/dos.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -23,6 +26,20 @@ std::string FailureList(const std::vector<std::string>& failures)
     if (failures.size() > kShownFailures)
         text += "\n... and " + std::to_string(failures.size() - kShownFailures) + " more.";
     return text;
+}
+
+// The setup file that names what an installation writes: the one beside the running program
+// (on the disk, or the installed copy's own); null when there is none.
+SetupInfo* LoadSetupFileBesideProgram()
+{
+    char own[DOS_MAX_PATH];
+    const std::string host = HostProgramDirectory();
+    if (host.empty() || HostToDosPath(host, own, int(sizeof own)) != DOS_OK)
+        return nullptr;
+    const std::string path = std::string(own) + (own[std::strlen(own) - 1] == '\\' ? "" : "\\") + LoadText(IDS_SETUP_FILE);
+    // Only the file beside the program: the setup reader's own search would look elsewhere too.
+    OFSTRUCT found;
+    return OpenFile(path.c_str(), &found, OF_EXIST) == HFILE_ERROR ? nullptr : LoadSetupInfo(path.c_str());
 }
 
 int Tell(const std::string& text, int status)

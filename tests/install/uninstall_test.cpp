@@ -442,7 +442,7 @@ TEST_F(Uninstall, WithoutTheSetupFileWinIniRecordsCannotBeChecked)
     InstallLog log;
     std::string problem;
     EXPECT_EQ(ReadInstallLog("C:\\VELDRAM", nullptr, &log, &problem), LogState::Damaged);
-    EXPECT_NE(problem.find("appsetup.inf"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("setup information file"), std::string::npos) << problem;
 }
 
 // The installation directory moved to another disk and linked back: the link is not the
