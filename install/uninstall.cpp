@@ -1,6 +1,7 @@
 // Uninstalling by the install log; see uninstall.h.
 #include "install/uninstall.h"
 
+#include "install/paths.h"
 #include "install/progress.h"
 #include "install/setupinfo.h"
 #include "install/shell.h"
@@ -49,7 +50,7 @@ std::string Upper(std::string text)
 std::set<std::pair<std::string, std::string>> SetupWinIniKeys(const SetupInfo* setup)
 {
     std::set<std::pair<std::string, std::string>> keys;
-    for (const char* line = FindSection(setup, "win.ini.sections"); line; line = NextLine(line)) {
+    for (const char* line = FindSection(setup, kWinIniSections); line; line = NextLine(line)) {
         char source[kFieldSize];
         char target[kFieldSize];
         GetField(line, 1, source, sizeof source);
@@ -71,10 +72,56 @@ std::set<std::string> SetupGroups(const SetupInfo* setup)
 {
     std::set<std::string> groups;
     char name[kFieldSize];
-    for (const char* line = FindSection(setup, "progman.groups"); line; line = NextLine(line))
+    for (const char* line = FindSection(setup, Shell().LoadText(IDS_GROUPS_SECTION)); line; line = NextLine(line))
         if (GetField(line, 1, name, sizeof name))
             groups.insert(Upper(name));
     return groups;
+}
+
+// Where the setup file's copy jobs put files: each job's destination directory (full) with
+// the name or wildcard of each of its entries. Entries the installer skips ("*" names) are
+// left out.
+std::vector<std::pair<std::string, std::string>> SetupCopiedFiles(const SetupInfo* setup, const std::string& installDir)
+{
+    std::vector<std::pair<std::string, std::string>> copied;
+    for (const char* job = FindSection(setup, Shell().LoadText(IDS_COPY_SECTION)); job; job = NextLine(job)) {
+        char source[kFieldSize];
+        char destination[kFieldSize];
+        GetField(job, 1, source, sizeof source);
+        GetField(job, 2, destination, sizeof destination);
+        // "0:" is the installation directory, with any text after it a directory in it.
+        std::string directory = destination;
+        if (destination[0] == '0' && destination[1] == ':')
+            directory = installDir + (destination[2] ? "\\" + std::string(destination + 2) : "");
+        directory = FullPath(directory);
+        std::vector<std::string> entries;
+        if (source[0] == '#') {
+            char entry[kFieldSize];
+            for (const char* line = FindSection(setup, source + 1); line; line = NextLine(line))
+                if (GetField(line, 1, entry, sizeof entry))
+                    entries.emplace_back(entry);
+        } else {
+            entries.emplace_back(source);
+        }
+        for (const std::string& entry : entries) {
+            const char* name = FileNamePart(entry.c_str());
+            if (!directory.empty() && name[0] != '\0' && name[0] != '*')
+                copied.emplace_back(directory, name);
+        }
+    }
+    return copied;
+}
+
+// True when the full path is a file that one of the copy jobs can have made.
+bool IsCopiedFile(const std::vector<std::pair<std::string, std::string>>& copied, const std::string& full)
+{
+    const std::size_t cut = full.rfind('\\');
+    const std::string directory = full.substr(0, cut == 2 ? 3 : cut); // "C:\" keeps its backslash
+    const std::string name = full.substr(cut + 1);
+    for (const auto& [where, pattern] : copied)
+        if (SamePath(where, directory) && (DosWildcardMatch(pattern, name) || Upper(pattern) == Upper(name)))
+            return true;
+    return false;
 }
 
 std::string Describe(const LogRecord& record)
@@ -194,6 +241,7 @@ bool CheckInstallLog(const std::string& directory, const SetupInfo* setup, Insta
     }
     log->directory = installDir;
 
+    const auto copied = SetupCopiedFiles(setup, installDir);
     const auto winIniKeys = SetupWinIniKeys(setup);
     const auto groups = SetupGroups(setup);
     std::set<std::tuple<LogKind, std::string, std::string>> seen;
@@ -211,6 +259,14 @@ bool CheckInstallLog(const std::string& directory, const SetupInfo* setup, Insta
             if (full.empty() || (!inside && !onTheWay)) {
                 *problem = "it names " + record.first + ", which is not inside the installation directory "
                            + installDir + ".";
+                return false;
+            }
+            // A file is one the setup file's copy jobs put there: a file of the person's in
+            // the installation directory (the calculator's macros, say) is never among them.
+            if (record.kind == LogKind::File && !IsCopiedFile(copied, full)) {
+                *problem = setup ? "it names " + full + ", which Setup does not install."
+                                 : "the setup information file, which names the files Setup installs, is not beside "
+                                   "Setup.";
                 return false;
             }
             record.first = full;

@@ -28,7 +28,8 @@ LogState ReadInstallLog(const std::string& directory, const SetupInfo* setup, In
 
 // True when every record of the log found in directory is one this installation can have
 // made: the destination is that directory; every file and directory lies inside it (after the
-// DOS path is resolved, compared name by name; a file is never the directory itself); every
+// DOS path is resolved, compared name by name), a directory may also be one on the way to it,
+// and a file is one that a copy job of the setup file puts there (by name or wildcard); every
 // WIN.INI key is one the setup file's [win.ini.sections] writes; every group is one of its
 // [progman.groups] and can be quoted in a command as the group step quotes it. Records that
 // repeat are dropped; paths are replaced by their full form. False, with *problem saying which

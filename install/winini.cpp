@@ -44,7 +44,7 @@ void CopiedValue(const char* line, char* value, std::size_t valueSize)
 
 void WriteWinIniSections()
 {
-    for (const char* line = FindSection(nullptr, "win.ini.sections"); line; line = NextLine(line)) {
+    for (const char* line = FindSection(nullptr, kWinIniSections); line; line = NextLine(line)) {
         char source[kSourceSize];
         char target[kTargetSize];
         GetField(line, 1, source, sizeof source);

@@ -367,6 +367,7 @@ TEST_P(HostileLog, MakesTheWholeLogDamagedAndNothingIsRemoved)
     Install("C:\\VELDRAM");
     Write("victim.txt", "the person's");
     Write("c/VELDRAMX/X.TXT", "beside");
+    Write("c/VELDRAM/VELDRAM.MAC", "the person's macros");
     const std::string real = Read("c/VELDRAM/INSTALL.LOG");
     // The hostile record among the installation's own ones.
     Write("c/VELDRAM/INSTALL.LOG", real + GetParam().records(root));
@@ -389,6 +390,7 @@ const HostileCase kHostile[] = {
     {"UpAndOutOfTheDirectory", [](const std::string&) { return Line("file", "C:\\VELDRAM\\..\\WINDOWS\\WIN.INI"); }},
     {"ADirectoryOfTheSameStart", [](const std::string&) { return Line("file", "C:\\VELDRAMX\\X.TXT"); }},
     {"TheDirectoryItselfAsAFile", [](const std::string&) { return Line("file", "C:\\VELDRAM"); }},
+    {"APersonsFileInTheDirectory", [](const std::string&) { return Line("file", "C:\\VELDRAM\\VELDRAM.MAC"); }},
     {"ARelativePath", [](const std::string&) { return Line("file", "WINDOWS\\WIN.INI"); }},
     {"TheDefaultPrinter", [](const std::string&) { return Line("winini", "windows", "device"); }},
     {"TheWallpaper", [](const std::string&) { return Line("winini", "Desktop", "Wallpaper"); }},
@@ -468,13 +470,17 @@ TEST_F(Uninstall, AnInstallationDirectoryThatIsALinkIsLeftWhole)
 // A directory of the installation replaced by a link to elsewhere: the walk does not enter it.
 TEST_F(Uninstall, ALinkWhereADirectoryIsExpectedIsReportedAndLeft)
 {
+    setup.reset();
+    std::string text = kSetup;
+    text.insert(text.find("\n", text.find("#files, 0:")) + 1, "1:README.TXT, 0:SUB, 7\n");
+    setup = std::make_unique<CurrentSetup>(text);
     Install("C:\\VELDRAM");
-    Write("outside/VICTIM.TXT", "the person's");
+    ASSERT_EQ(Read("c/VELDRAM/SUB/README.TXT"), "read me");
+    std::filesystem::rename(Host("c/VELDRAM/SUB"), Host("outside"));
+    Write("outside/README.TXT", "the person's");
     std::filesystem::create_directory_symlink(Host("outside"), Host("c/VELDRAM/SUB"));
-    Write("c/VELDRAM/INSTALL.LOG",
-          Read("c/VELDRAM/INSTALL.LOG") + Line("directory", "C:\\VELDRAM\\SUB") + Line("file", "C:\\VELDRAM\\SUB\\VICTIM.TXT"));
     const std::vector<std::string> failures = Removed("C:\\VELDRAM");
-    EXPECT_EQ(Read("outside/VICTIM.TXT"), "the person's");
+    EXPECT_EQ(Read("outside/README.TXT"), "the person's");
     EXPECT_NE(std::find(failures.begin(), failures.end(), "C:\\VELDRAM\\SUB (a symbolic link: left as it is)"),
               failures.end());
     EXPECT_TRUE(std::filesystem::is_symlink(Host("c/VELDRAM/SUB")));
@@ -488,7 +494,7 @@ TEST_F(Uninstall, ALongLogShowsItsProgress)
         Install("C:\\VELDRAM");
         std::string log = Read("c/VELDRAM/INSTALL.LOG");
         for (int i = 0; i < extra; ++i)
-            log += Line("file", "C:\\VELDRAM\\GONE" + std::to_string(i) + ".DAT");
+            log += Line("directory", "C:\\VELDRAM\\GONE" + std::to_string(i));
         Write("c/VELDRAM/INSTALL.LOG", log);
         shell.log.clear();
         EXPECT_TRUE(Removed("C:\\VELDRAM").empty());
