@@ -4,6 +4,7 @@
 // to remove are made again outside the timed part.
 #include "install/install_log.h"
 #include "install/setupinfo.h"
+#include "install/shell.h"
 #include "install/uninstall.h"
 #include "platform/kernel/dos.h"
 
@@ -19,7 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kSetup[] = "[win.ini.sections]\nMAIN.SECTION, VELDRAM\n\n[progman.groups]\nVeldram, front\n\n";
+const char kSetup[] = "[app.copy.appstuff]\n#files, 0:\n\n[files]\n1:FILE*.DAT, \"data\", 1\n\n"
+                      "[win.ini.sections]\nMAIN.SECTION, VELDRAM\n\n[progman.groups]\nVeldram, front\n\n";
+
+// The installer's texts that the check needs: the names of the copy and group sections.
+struct Texts final : InstallerShell {
+    const char* LoadText(int number) override
+    {
+        return number == IDS_COPY_SECTION ? "app.copy.appstuff" : number == IDS_GROUPS_SECTION ? "progman.groups" : "";
+    }
+};
+Texts texts;
 
 struct NoProgman final : ProgmanConversation {
     bool HasServer() override { return false; }
@@ -53,6 +64,7 @@ Prefix& ThePrefix()
     ::setenv("VELDRAM_PREFIX", prefix.root.c_str(), 1);
     DosResetNamespace();
     prefix.setup = SetupInfoFromBytes(kSetup, sizeof kSetup - 1);
+    SetInstallerShell(&texts);
     return prefix;
 }
 
