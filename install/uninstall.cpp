@@ -10,8 +10,8 @@
 #include "platform/kernel/profile.h"
 
 #include <algorithm>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <strings.h>
 #include <tuple>
@@ -174,6 +174,8 @@ struct RemovalProgress {
             return;
         SetProgressText(IDC_PROGRESS_LINE2, "%s", what.c_str());
         AdvanceProgress(1);
+        // The dialog shows and answers as the copy's does; the removal itself goes on.
+        Shell().PumpMessages();
     }
     bool shown;
 };
@@ -206,10 +208,16 @@ std::vector<LogRecord> RemoveFilesAndDirectories(const std::string& base, DosTre
             remove(record, false);
     if (logFile)
         remove({LogKind::File, *logFile, {}}, false);
-    // Deepest first: the log names a directory before the ones inside it.
+    // Deepest first, whatever order the log has them in; of one depth, the last made first.
+    std::vector<LogRecord> directories;
     for (auto record = records.rbegin(); record != records.rend(); ++record)
         if (record->kind == LogKind::Directory)
-            remove(*record, true);
+            directories.push_back(*record);
+    std::stable_sort(directories.begin(), directories.end(), [](const LogRecord& a, const LogRecord& b) {
+        return std::count(a.first.begin(), a.first.end(), '\\') > std::count(b.first.begin(), b.first.end(), '\\');
+    });
+    for (const LogRecord& record : directories)
+        remove(record, true);
     return left;
 }
 

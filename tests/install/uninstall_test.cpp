@@ -487,6 +487,23 @@ TEST_F(Uninstall, ALinkWhereADirectoryIsExpectedIsReportedAndLeft)
     EXPECT_FALSE(Exists("c/VELDRAM/CALC.EXE"));
 }
 
+// The directories go deepest first whatever order the log names them in.
+TEST_F(Uninstall, DirectoriesGoDeepestFirstInAnyOrder)
+{
+    const std::set<std::string> before = Listing();
+    Install("C:\\APP\\NEW\\SUB");
+    std::string log = Read("c/APP/NEW/SUB/INSTALL.LOG");
+    const std::string outer = Line("directory", "C:\\APP");
+    const std::string inner = Line("directory", "C:\\APP\\NEW\\SUB");
+    ASSERT_NE(log.find(outer), std::string::npos) << log;
+    ASSERT_NE(log.find(inner), std::string::npos) << log;
+    log.erase(log.find(inner), inner.size());
+    log.insert(log.find(outer), inner); // the deepest first in the file: last to be tried in its order
+    Write("c/APP/NEW/SUB/INSTALL.LOG", log);
+    EXPECT_EQ(Removed("C:\\APP\\NEW\\SUB"), std::vector<std::string>{});
+    EXPECT_EQ(Listing(), before);
+}
+
 // A long log shows the progress dialog, a step a record; a short one does not.
 TEST_F(Uninstall, ALongLogShowsItsProgress)
 {
