@@ -12,7 +12,8 @@ using namespace dos_detail;
 
 namespace {
 
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// A path descriptor: a directory that may not be read can still be walked and removed from.
+constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 std::string Full(const char* dosPath)
 {
