@@ -3,7 +3,8 @@
 // it created — kept as INSTALL.LOG in the installation directory, so that `install
 // --uninstall` can take exactly that away again.
 //
-// Owns: the log of the running installation (its records and its file's DOS path). Each
+// Owns: the log of the running installation (its records, how many of them an earlier
+// installation left, its file's DOS path) and the note of an unfinished installation. Each
 // record is in memory before the thing it names is made, and the file is rewritten (whole,
 // atomically) after each record, so a log exists for an installation that broke off half-way.
 // While the installation directory does not exist yet the file cannot be written; the records
