@@ -340,8 +340,7 @@ RemovalResult RemoveInstallation(const InstallLog& log, ProgmanConversation& pro
     case DosRemoval::Removed: break;
     case DosRemoval::Link:
         result.refused = true;
-        result.failures.push_back(log.directory + " is a symbolic link, not the directory Setup installed into: "
-                                                  "nothing in it was removed.");
+        result.failures.push_back(log.directory + " is a symbolic link, not the directory Setup installed into.");
         return result;
     default:
         result.refused = true;
