@@ -15,6 +15,7 @@ namespace {
 struct Conversation {
     HWND window = nullptr;       // the DDE window, our end of every conversation
     HWND server = nullptr;       // Program Manager's window while the conversation is open
+    bool started = false;        // the server was started for this conversation
     HWND acknowledging = nullptr;
     bool initiating = false;
     ATOM application = 0; // what the initiate asks for, while initiating (0: any)
@@ -62,14 +63,17 @@ HWND DdeInitiate(ATOM application, ATOM topic)
     return dde.acknowledging;
 }
 
-HWND DdeConnect(const char* application, const char* topic)
+HWND DdeConnect(const char* application, const char* topic, bool* started)
 {
     const ATOM applicationAtom = GlobalAddAtom(application);
     const ATOM topicAtom = GlobalAddAtom(topic);
     HWND answer = DdeInitiate(applicationAtom, topicAtom);
     if (!answer) {
-        if (WinExec(application, SW_SHOWNORMAL) > 31)
+        if (WinExec(application, SW_SHOWNORMAL) > 31) {
             answer = DdeInitiate(applicationAtom, topicAtom);
+            if (started)
+                *started = answer != nullptr;
+        }
     }
     GlobalDeleteAtom(applicationAtom);
     GlobalDeleteAtom(topicAtom);
@@ -179,10 +183,12 @@ bool DdeProgman::HasServer()
 
 bool DdeProgman::Connect()
 {
-    HWND server = DdeConnect("PROGMAN", "PROGMAN");
+    bool started = false;
+    HWND server = DdeConnect("PROGMAN", "PROGMAN", &started);
     if (!server)
         return false;
     dde.server = server;
+    dde.started = started;
     DdeBringWindowToTop(server);
     DdeShowWindow(server, SW_RESTORE);
     DdeEnableWindow(server, FALSE);
@@ -200,8 +206,14 @@ void DdeProgman::EnableServer()
         DdeEnableWindow(dde.server, TRUE);
 }
 
+bool DdeProgman::StartedServer()
+{
+    return dde.started;
+}
+
 void DdeProgman::ForgetServer()
 {
     dde.server = nullptr;
+    dde.started = false;
     dde.acknowledging = nullptr;
 }

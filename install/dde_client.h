@@ -2,8 +2,8 @@
 // connecting (starting Program Manager when nobody answers), posting commands and waiting for
 // their replies.
 //
-// Owns: the conversation state (DDE window, server, acknowledging window, initiating flag and
-// the application and topic asked for, reply status).
+// Owns: the conversation state (DDE window, server and whether it was started for it,
+// acknowledging window, initiating flag and the application and topic asked for, reply status).
 #pragma once
 
 #include "install/groups.h"
@@ -14,8 +14,8 @@ bool CreateDdeWindow(HINSTANCE instance, HINSTANCE previousInstance);
 void DestroyDdeWindow();
 
 // The answering window for the application and topic, starting the application (WinExec) when
-// none answers at first; null when there is none.
-HWND DdeConnect(const char* application, const char* topic);
+// none answers at first (then *started, may be null, is set); null when there is none.
+HWND DdeConnect(const char* application, const char* topic, bool* started = nullptr);
 // Broadcasts WM_DDE_INITIATE; the window that acknowledged naming this application and topic
 // (the last one when several did). An acknowledgement that names others is passed over.
 HWND DdeInitiate(ATOM application, ATOM topic);
@@ -35,4 +35,5 @@ struct DdeProgman final : ProgmanConversation {
     unsigned Execute(const char* command) override;
     void EnableServer() override;
     void ForgetServer() override;
+    bool StartedServer() override;
 };

@@ -49,11 +49,13 @@ bool SendCommand(ProgmanConversation& progman, std::size_t limit, const char* fo
     return true;
 }
 
-// A command about one group ("[creategroup(%s)]", "[showgroup(%s,2)]") with its name quoted.
 bool SendGroupCommand(ProgmanConversation& progman, const char* format, const char* group)
 {
-    char quoted[kCommandSize];
-    return Quote(group, quoted, sizeof quoted) && SendCommand(progman, kCommandSize, format, quoted);
+    std::string command;
+    if (!FormatGroupCommand(format, group, &command))
+        return false;
+    progman.Execute(command.c_str());
+    return true;
 }
 
 bool SendAddItem(ProgmanConversation& progman, const char* commandLine, const char* title,
@@ -90,6 +92,19 @@ void AddItems(ProgmanConversation& progman, const char* group)
 }
 
 } // namespace
+
+bool FormatGroupCommand(const char* format, const char* group, std::string* command)
+{
+    char quoted[kCommandSize];
+    char text[kCommandSize];
+    if (!Quote(group, quoted, sizeof quoted))
+        return false;
+    const int length = std::snprintf(text, sizeof text, format, quoted);
+    if (length < 0 || std::size_t(length) >= kCommandSize)
+        return false;
+    *command = text;
+    return true;
+}
 
 bool OpenProgman(ProgmanConversation& progman, const char* group)
 {

@@ -6,6 +6,8 @@
 // tests record through one.
 #pragma once
 
+#include <string>
+
 // Program Manager as the group step sees it. Called on the installer's one thread; Execute
 // may dispatch DDE messages while it waits, nothing else.
 struct ProgmanConversation {
@@ -23,7 +25,15 @@ struct ProgmanConversation {
     virtual void EnableServer() = 0;
     // Forgets the server and the window that acknowledged the conversation.
     virtual void ForgetServer() = 0;
+
+    // True when Connect found no Program Manager running and started it.
+    virtual bool StartedServer() = 0;
 };
+
+// A command about one group ("[creategroup(%s)]", "[showgroup(%s,2)]", "[deletegroup(%s)]")
+// with the name between double quotes, as the group step sends it. False when the name holds a
+// double quote or the command would pass Program Manager's 127 characters: it cannot be sent.
+bool FormatGroupCommand(const char* format, const char* group, std::string* command);
 
 // Connects when no server is known yet, then creates the group (or brings it to the front).
 // True when there is a server and the group was created: items added now go into it. A group

@@ -1,19 +1,27 @@
 // The install log; see install_log.h.
 #include "install/install_log.h"
 
+#include "install/winini.h"
 #include "platform/kernel/dos.h"
+#include "platform/kernel/profile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr std::string_view kHeader = "Veldram install log 1";
+constexpr std::string_view kHeader = "Veldram install log 2";
+constexpr std::string_view kOlderHeader = "Veldram install log 1";
+constexpr const char* kUnfinishedFile = "INSTALL.INI";
 
 // ===== The running installation's log =====
 struct RunningLog {
     bool open = false;
     std::string file; // DOS path of INSTALL.LOG
-    std::vector<LogRecord> records;
+    InstallLog log;
+    std::size_t earlier = 0; // records of an earlier installation, continued
 };
 RunningLog running;
 
@@ -34,10 +42,10 @@ bool Exists(const std::string& dosPath)
     return DosToHostPath(dosPath.c_str(), &host) == DOS_OK && ::lstat(host.c_str(), &st) == 0;
 }
 
-void Flush()
+bool Flush()
 {
-    const std::string text = FormatInstallLog(running.records);
-    DosWriteFileAtomic(running.file.c_str(), text.data(), text.size());
+    const std::string text = FormatInstallLog(running.log);
+    return DosWriteFileAtomic(running.file.c_str(), text.data(), text.size());
 }
 
 bool Printable(std::string_view field);
@@ -45,12 +53,13 @@ bool Printable(std::string_view field);
 // A record whose fields the file could not carry is dropped: the log stays readable.
 void Add(LogRecord record)
 {
-    if (!running.open || !Printable(record.first) || (record.kind == LogKind::WinIni && !Printable(record.second)))
+    if (!running.open || !Printable(record.first) || (record.kind == LogKind::WinIni && !Printable(record.second))
+        || running.log.records.size() >= kMaxInstallLogRecords)
         return;
-    for (const LogRecord& held : running.records)
+    for (const LogRecord& held : running.log.records)
         if (held == record)
             return;
-    running.records.push_back(std::move(record));
+    running.log.records.push_back(std::move(record));
     Flush();
 }
 
@@ -89,11 +98,11 @@ std::string InstallLogPath(const std::string& directory)
     return directory + (!directory.empty() && directory.back() == '\\' ? "" : "\\") + kInstallLogName;
 }
 
-std::string FormatInstallLog(const std::vector<LogRecord>& records)
+std::string FormatInstallLog(const InstallLog& log)
 {
     std::string text(kHeader);
-    text += "\r\n";
-    for (const LogRecord& record : records) {
+    text += "\r\ndestination\t" + log.directory + "\r\n";
+    for (const LogRecord& record : log.records) {
         text += KindWord(record.kind);
         text += '\t' + record.first;
         if (record.kind == LogKind::WinIni)
@@ -103,24 +112,25 @@ std::string FormatInstallLog(const std::vector<LogRecord>& records)
     return text;
 }
 
-bool ParseInstallLog(std::string_view text, std::vector<LogRecord>* records)
+bool ParseInstallLog(std::string_view text, InstallLog* log)
 {
-    records->clear();
-    bool first = true;
+    *log = {};
+    int line = 0;
+    bool older = false;
     while (!text.empty()) {
         const std::size_t end = text.find("\r\n");
         if (end == std::string_view::npos)
             return false; // every line ends, the last one too: a cut file is not sound
-        const std::string_view line = text.substr(0, end);
+        const std::string_view content = text.substr(0, end);
         text.remove_prefix(end + 2);
-        if (first) {
-            if (line != kHeader)
+        if (line++ == 0) {
+            older = content == kOlderHeader;
+            if (content != kHeader && !older)
                 return false;
-            first = false;
             continue;
         }
         std::vector<std::string_view> fields;
-        for (std::string_view rest = line;;) {
+        for (std::string_view rest = content;;) {
             const std::size_t tab = rest.find('\t');
             fields.push_back(rest.substr(0, tab));
             if (tab == std::string_view::npos)
@@ -130,6 +140,18 @@ bool ParseInstallLog(std::string_view text, std::vector<LogRecord>* records)
         for (std::size_t i = 1; i < fields.size(); ++i)
             if (!Printable(fields[i]))
                 return false;
+        // The destination opens the log, once.
+        const bool destination = fields[0] == "destination";
+        if (destination != (line == 2 && !older))
+            return false;
+        if (destination) {
+            if (fields.size() != 2)
+                return false;
+            log->directory = fields[1];
+            continue;
+        }
+        if (log->records.size() == kMaxInstallLogRecords)
+            return false;
         LogRecord record{LogKind::Directory, std::string(fields.size() > 1 ? fields[1] : ""), {}};
         if (fields[0] == "winini" && fields.size() == 3) {
             record.kind = LogKind::WinIni;
@@ -143,9 +165,9 @@ bool ParseInstallLog(std::string_view text, std::vector<LogRecord>* records)
         } else if (fields[0] != "directory") {
             return false;
         }
-        records->push_back(std::move(record));
+        log->records.push_back(std::move(record));
     }
-    return !first;
+    return line > (older ? 0 : 1);
 }
 
 void BeginInstallLog(const char* destDir)
@@ -157,9 +179,19 @@ void BeginInstallLog(const char* destDir)
     running.file = InstallLogPath(directory);
     running.open = true;
     std::string text;
-    std::vector<LogRecord> earlier;
-    if (ReadInstallLogFile(running.file.c_str(), &text) && ParseInstallLog(text, &earlier))
-        running.records = std::move(earlier);
+    InstallLog earlier;
+    // Only a log of this very directory is this installation's to continue.
+    if (ReadInstallLogFile(running.file.c_str(), &text) && ParseInstallLog(text, &earlier)) {
+        char full[DOS_MAX_PATH];
+        const bool same = earlier.directory.empty()
+                          || (DosFullPath(earlier.directory.c_str(), full, int(sizeof full)) == DOS_OK
+                              && DosPathWithin(directory, full) && DosPathWithin(full, directory));
+        if (same)
+            running.log.records = std::move(earlier.records);
+    }
+    running.log.directory = directory;
+    running.earlier = running.log.records.size();
+    WritePrivateProfileString(kInstalledSection, "Dir", directory.c_str(), kUnfinishedFile);
     AddMissingDirectories(directory, true);
 }
 
@@ -210,7 +242,44 @@ bool ReadInstallLogFile(const char* dosPath, std::string* text)
     return ok;
 }
 
-const std::vector<LogRecord>& InstallLogRecords()
+const InstallLog& RunningInstallLog()
 {
-    return running.records;
+    return running.log;
+}
+
+std::size_t EarlierRecordCount()
+{
+    return running.earlier;
+}
+
+bool ReplaceInstallLogRecords(std::vector<LogRecord> records)
+{
+    if (!running.open)
+        return false;
+    running.log.records = std::move(records);
+    running.earlier = std::min(running.earlier, running.log.records.size());
+    if (!running.log.records.empty())
+        return Flush();
+    std::string host;
+    return DosToHostPath(running.file.c_str(), &host) == DOS_OK && (::unlink(host.c_str()) == 0 || errno == ENOENT);
+}
+
+std::string UnfinishedInstallation()
+{
+    char directory[DOS_MAX_PATH];
+    GetPrivateProfileString(kInstalledSection, "Dir", "", directory, int(sizeof directory), kUnfinishedFile);
+    return directory;
+}
+
+void ForgetUnfinishedInstallation()
+{
+    if (UnfinishedInstallation().empty())
+        return;
+    WritePrivateProfileString(kInstalledSection, nullptr, nullptr, kUnfinishedFile);
+    // The note's file is the installer's alone: once it holds nothing, it goes.
+    std::string text;
+    const std::string host = ProfileHostPath(kUnfinishedFile);
+    const bool empty = ReadProfileText(kUnfinishedFile, &text) && text.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (empty && !host.empty())
+        ::unlink(host.c_str());
 }

@@ -2,8 +2,7 @@
 // reporting success: the files the person chose to go on without after a copy error, and the
 // Program Manager groups and items whose texts could not be put into a command.
 //
-// Owns: those two lists and whether WIN.INI's Dir was held back for them (process-wide, one
-// installer per process, kept for the whole run).
+// Owns: those two lists (process-wide, one installer per process, kept for the whole run).
 #pragma once
 
 #include <string>
@@ -12,7 +11,6 @@
 struct SetupOutcome {
     std::vector<std::string> skippedFiles;  // as the copy error dialog showed them
     std::vector<std::string> unsentEntries; // group names and item titles
-    bool dirWithheld = false;               // WIN.INI's Dir was not written for it
 };
 SetupOutcome& Outcome();
 

@@ -15,6 +15,7 @@
 #include "install/setupinfo.h"
 #include "install/setupstate.h"
 #include "install/shell.h"
+#include "install/uninstall.h"
 #include "install/winini.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/profile.h"
@@ -37,7 +38,15 @@ constexpr const char* kSetupCaption = "Setup Application";
 struct ProgramShell final : InstallerShell {
     char text[128] = {};
     const char* LoadText(int number) override { return ::LoadText(number, text); }
-    void OpenProgressDialog() override { ::OpenProgressDialog(state.mainWindow, 0); }
+    void OpenProgressDialog() override
+    {
+        HWND dialog = ::OpenProgressDialog(state.mainWindow, 0);
+        // Without the main window (the removal, or taking back a stopped copy) there is no exit
+        // to ask for: the note on F3 and Cancel go.
+        if (dialog && !state.mainWindow)
+            for (int id : {IDC_PROGRESS_EXIT_NOTE, IDCANCEL})
+                ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
+    }
     void CloseProgressDialog() override { ::CloseProgressDialog(); }
     bool SetProgressLine(int id, const char* line) override
     {
@@ -108,12 +117,22 @@ std::string CompletionText()
     const SetupOutcome& outcome = Outcome();
     std::string text = LoadText(IDS_INCOMPLETE);
     AppendNames(text, IDS_FILES_NOT_COPIED, outcome.skippedFiles);
-    if (outcome.dirWithheld) {
-        text += "\n";
-        text += LoadText(IDS_DIR_NOT_RECORDED);
-    }
     AppendNames(text, IDS_ENTRIES_NOT_CREATED, outcome.unsentEntries);
     return text;
+}
+
+// Takes away what the stopped copy made and says so. The exit status.
+int EndStoppedCopy()
+{
+    const std::vector<std::string> left = RollBackInstallation();
+    std::string text;
+    AppendNames(text, IDS_NOT_ROLLED_BACK, left);
+    text = left.empty() ? std::string(LoadText(IDS_ROLLED_BACK)) : text.substr(2); // no blank line above
+    char caption[128];
+    ShowMessageBox(nullptr, text.c_str(), LoadText(IDS_INSTALL_ERROR, caption),
+                   MB_OK | (left.empty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+    EndInstallLog();
+    return left.empty() ? EXIT_SETUP_ABORTED : EXIT_SETUP_INCOMPLETE;
 }
 
 } // namespace
@@ -130,11 +149,16 @@ char* LoadText(int number, char* buffer)
     return out;
 }
 
-bool InitSetup(HINSTANCE instance, HINSTANCE previousInstance)
+void UseProgramShell(HINSTANCE instance)
 {
     state.instance = instance;
     RegisterSetupResources();
     SetInstallerShell(&programShell);
+}
+
+bool InitSetup(HINSTANCE instance, HINSTANCE previousInstance)
+{
+    UseProgramShell(instance);
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
 
     OFSTRUCT found;
@@ -324,15 +348,15 @@ LRESULT SetupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, const char*, int)
 {
     if (!InitSetup(instance, previousInstance))
-        return 0;
+        return EXIT_SETUP_FAILED;
 
     for (;;) {
         const int chosen = ModalDialog(instance, MAKEINTRESOURCE(DLG_DESTINATION), state.mainWindow, DestinationDlg);
         if (chosen < 0)
-            return 0;
+            return EXIT_SETUP_FAILED;
         if (chosen == 0) {
             DestroyWindow(state.mainWindow);
-            return 1;
+            return EXIT_SETUP_CANCELLED;
         }
         if (CheckDiskSpace())
             break;
@@ -350,10 +374,12 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, const char*, int)
     OpenProgressDialog(state.mainWindow, DLG_PROGRESS);
     char section[128];
     if (!CopyFileList(LoadText(IDS_COPY_SECTION, section)))
-        return 0;
+        return FindSection(nullptr, section) ? EndStoppedCopy() : (RollBackInstallation(), EXIT_SETUP_FAILED);
     WriteWinIniSections();
     DdeProgman progman;
     BuildProgmanGroups(progman);
+    // Dir names the installation now: it is no longer an unfinished one.
+    ForgetUnfinishedInstallation();
 
     ShowMessageBox(nullptr, CompletionText().c_str(), kSetupCaption,
                    MB_OK | (InstallComplete() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
@@ -361,5 +387,5 @@ int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, const char*, int)
     GetProfileString(kInstalledSection, "Dir", "C:\\VELDRAM", helpFile, 80);
     std::strcat(helpFile, "\\REGISTER.HLP");
     (state.startHelp ? state.startHelp : DefaultHelp)(helpFile, HELP_INDEX, 0);
-    return 1;
+    return EXIT_SETUP_DONE;
 }

@@ -28,14 +28,33 @@ struct SetupState {
 };
 SetupState& Setup();
 
-// The whole run; its result is the process's exit code: 0 when the installer could not start
-// or the copy failed or was stopped, 1 when it finished or the user cancelled in dialog 11.
+// The process's exit statuses, of an installation and of `install --uninstall`, each its own.
+inline constexpr int EXIT_SETUP_FAILED = 0;        // it could not start; or nothing was removed, the
+                                                   // install log being damaged
+inline constexpr int EXIT_SETUP_DONE = 1;          // installed (the completion box names any file
+                                                   // left out), or removed completely
+inline constexpr int EXIT_SETUP_CANCELLED = 2;     // the person chose not to go on before anything
+                                                   // changed
+inline constexpr int EXIT_SETUP_ABORTED = 3;       // the copy was stopped (Abort, or an exit
+                                                   // confirmed); what it had made is taken away
+inline constexpr int EXIT_SETUP_NOTHING_FOUND = 4; // no installation to remove
+inline constexpr int EXIT_SETUP_INCOMPLETE = 5;    // removed, but for what the last box lists; or an
+                                                   // aborted copy that left some of its files
+
+// The whole run; its result is the process's exit status (above): FAILED when the installer
+// could not start or the copy section is missing, DONE when it finished, CANCELLED when the
+// person cancelled in dialog 11, ABORTED or INCOMPLETE when the copy was stopped.
 int SetupMain(HINSTANCE instance, HINSTANCE previousInstance, const char* commandLine, int showCommand);
 
-// `install --uninstall`: reads the install log (see install/uninstall.h), asks once whether to
-// remove the installation, removes it and says what could not be removed. Its result is the
-// exit code: 1 when everything named in the log went (or the person said No), 0 otherwise.
+// `install --uninstall`: reads and checks the install log (see install/uninstall.h), asks once
+// whether to remove the installation, removes it and says what could not be removed. Its
+// result is the exit status: DONE, CANCELLED (No), NOTHING_FOUND, FAILED (a damaged log or an
+// installation directory that is a link: nothing removed) or INCOMPLETE.
 int UninstallMain(HINSTANCE instance);
+
+// Installs the program's own shell (texts, the progress dialog) and its resources without the
+// rest of InitSetup, for the uninstall.
+void UseProgramShell(HINSTANCE instance);
 
 // Finds and reads the setup file, registers the classes and creates the hidden main window
 // and the DDE window. False (after its message, if any) when the installer cannot run.

@@ -2,7 +2,6 @@
 #include "install/winini.h"
 
 #include "install/install_log.h"
-#include "install/outcome.h"
 #include "install/setupinfo.h"
 #include "install/setupstate.h"
 #include "install/shell.h"
@@ -45,20 +44,14 @@ void CopiedValue(const char* line, char* value, std::size_t valueSize)
 
 void WriteWinIniSections()
 {
-    for (const char* line = FindSection(nullptr, "win.ini.sections"); line; line = NextLine(line)) {
+    for (const char* line = FindSection(nullptr, kWinIniSections); line; line = NextLine(line)) {
         char source[kSourceSize];
         char target[kTargetSize];
         GetField(line, 1, source, sizeof source);
         GetField(line, 2, target, sizeof target);
         if (strcasecmp(source, "MAIN.SECTION") == 0) {
-            // The calculator starts from what Dir names: an installation that lacks files
-            // must not be made the one it finds.
-            if (Outcome().skippedFiles.empty()) {
-                LogWinIniKey(target, "Dir");
-                WriteProfileString(target, "Dir", DestDir);
-            } else {
-                Outcome().dirWithheld = true;
-            }
+            LogWinIniKey(target, "Dir");
+            WriteProfileString(target, "Dir", DestDir);
             continue;
         }
         for (const char* entry = FindSection(nullptr, source); entry; entry = NextLine(entry)) {

@@ -6,8 +6,12 @@
 // it there).
 inline constexpr const char* kInstalledSection = "VELDRAM";
 
+// The setup file's section that lists the WIN.INI sections to write.
+inline constexpr const char* kWinIniSections = "win.ini.sections";
+
 // For each line of [win.ini.sections]: "MAIN.SECTION" writes key "Dir" = DestDir into the
-// WIN.INI section of field 2, unless the copy went on without some file (see outcome.h); any other field 1 names a setup section whose key=value lines
+// WIN.INI section of field 2 (also when the copy went on without some file: the calculator
+// finds what there is); any other field 1 names a setup section whose key=value lines
 // are written there (a value between double quotes loses them; lines without "=" or with an
 // empty key are skipped).
 void WriteWinIniSections();

@@ -1,5 +1,5 @@
 # Lays out the distribution disks: DISK1 with the installer, the setup file, the calculator's
-# program, icon and read-me and the installer's installed copy; DISK2 with the help and conversions files. Files keep
+# program, icon and read-me and the installer's installed copy (all of them installed); DISK2 with the help and conversions files. Files keep
 # their dates (the installer gives the copies the dates of the disk's files). The setup
 # file gets each file's size in place of its @NAME@ mark, and the sum as @TOTAL@.
 #
@@ -31,5 +31,13 @@ foreach(entry DISK1/VELDRAM.EXE DISK1/VELDRAM.ICO DISK1/README.TXT DISK1/UNINSTA
   string(REPLACE "@${name}@" "${size}" text "${text}")
   math(EXPR total "${total} + ${size}")
 endforeach()
-string(REPLACE "@TOTAL@" "${total}" text "${text}")
-file(WRITE ${disk1}/appsetup.inf "${text}")
+# The setup file is installed too (the uninstaller checks the install log against it), so its
+# own size is in it: the size written changes the size, until it no longer does.
+set(own 0)
+foreach(round RANGE 3)
+  string(REPLACE "@APPSETUP.INF@" "${own}" sized "${text}")
+  math(EXPR sum "${total} + ${own}")
+  string(REPLACE "@TOTAL@" "${sum}" sized "${sized}")
+  string(LENGTH "${sized}" own)
+endforeach()
+file(WRITE ${disk1}/appsetup.inf "${sized}")

@@ -19,10 +19,11 @@ inline constexpr int IDS_COMPLETE = 438;
 // The completion message of an installation that left something out, and the destination check.
 inline constexpr int IDS_INCOMPLETE = 460;
 inline constexpr int IDS_FILES_NOT_COPIED = 461;
-inline constexpr int IDS_DIR_NOT_RECORDED = 462;
 inline constexpr int IDS_ENTRIES_NOT_CREATED = 463;
 inline constexpr int IDS_MORE_NAMES = 464;        // "and %d more"
 inline constexpr int IDS_BAD_DESTINATION = 465;
+inline constexpr int IDS_ROLLED_BACK = 466;
+inline constexpr int IDS_NOT_ROLLED_BACK = 467;
 inline constexpr int IDS_DOS_ERROR = 20000;       // "DOS Error #%d"; 20000 + code for the others
 inline constexpr int IDS_NETWORK_ERROR = 20032;
 
@@ -38,3 +39,4 @@ inline constexpr int IDC_DISK_LABEL = 12;
 inline constexpr int IDC_DISK_LABEL_TEXT = 111; // where the label is shown to the user
 inline constexpr int IDC_ERROR_TEXT = 4001;
 inline constexpr int IDC_PROGRESS_BAR = 401;
+inline constexpr int IDC_PROGRESS_EXIT_NOTE = 405; // "Press F3 to exit Install."

@@ -143,6 +143,11 @@ void DosDateTimeFromTime(std::time_t t, WORD* date, WORD* time);
 // The host time of a DOS date and time, read as local time; -1 when they name no valid date.
 std::time_t TimeFromDosDateTime(WORD date, WORD time);
 
+// True when fullPath (a full DOS path, as DosFullPath gives it) is fullBase or lies inside it,
+// compared name by name without regard to case: "C:\APP\X" lies inside "C:\APP" and "C:\",
+// never inside "C:\AP" or "D:\APP".
+bool DosPathWithin(std::string_view fullBase, std::string_view fullPath);
+
 // ---- Files by handle ---------------------------------------------------------------------
 
 using HFILE = int;
@@ -303,6 +308,53 @@ int DosRemoveInterruptedSaves(const char* dosPath);
 // For tests: after this call at most `bytes` more bytes are stored by all writes together
 // (later writes come up short, as on a full disk). A negative value lifts the limit.
 void DosSetWriteLimit(long long bytes);
+
+// ---- Removing inside one directory --------------------------------------------------------
+
+// What DosTreeRemover::Remove did.
+enum class DosRemoval {
+    Removed,   // it went
+    Absent,    // it was not there, or a directory on its way was not
+    Link,      // a symbolic link stands where a directory is expected (or is the file asked
+               // for): it was left as it is
+    NotEmpty,  // the directory holds something
+    OtherKind, // a directory where a file was asked for, or the other way round, or neither
+    Outside,   // the path does not lie inside the base directory
+    Failed,    // the host refused (the error is in *error)
+};
+
+// Removes files and empty directories inside one base directory (a DOS path) without ever
+// following a symbolic link below it: the base is opened once, its own last name included,
+// with O_NOFOLLOW, and every path is then walked from it one name at a time with openat and
+// O_NOFOLLOW, removed with unlinkat. Names are found as the namespace finds them (the name as
+// spelled, else one that matches without regard to case). A link where a directory is
+// expected is never entered, so nothing outside the base is reached through a link.
+class DosTreeRemover {
+public:
+    explicit DosTreeRemover(const char* baseDir);
+    ~DosTreeRemover();
+    DosTreeRemover(const DosTreeRemover&) = delete;
+    DosTreeRemover& operator=(const DosTreeRemover&) = delete;
+
+    // How the base opened: Removed when it is a directory that can be walked; Link when it
+    // is a symbolic link; Absent when it is not there; OtherKind when it is no directory;
+    // Failed (with *error) otherwise. Every Remove then answers the same.
+    DosRemoval State(int* error = nullptr) const;
+
+    // Removes dosPath, a file (directory false) or an empty directory, which must lie inside
+    // the base (the base itself for a directory). *at (may be null) receives the DOS path of
+    // the link met, for Link; *error (may be null) the errno, for Failed.
+    DosRemoval Remove(const char* dosPath, bool directory, std::string* at = nullptr, int* error = nullptr);
+
+private:
+    std::string base_;     // full DOS path
+    std::string hostBase_; // its host path
+    int parent_ = -1;      // the base's parent directory (-1 for a drive's root)
+    std::string name_;     // the base's name in it
+    int fd_ = -1;
+    int stateError_ = 0;
+    DosRemoval state_ = DosRemoval::Failed;
+};
 
 // ---- Text mode ---------------------------------------------------------------------------
 

@@ -187,3 +187,20 @@ bool IsDosNameCharacter(char c)
 {
     return static_cast<unsigned char>(c) >= 32 && !std::strchr("\"*+,./:;<=>?[\\]|", c);
 }
+
+bool DosPathWithin(std::string_view fullBase, std::string_view fullPath)
+{
+    auto names = [](std::string_view path) {
+        std::vector<std::string> out;
+        for (std::size_t pos = 0; pos <= path.size();) {
+            const std::size_t end = std::min(path.find('\\', pos), path.size());
+            if (end > pos)
+                out.push_back(UpperCase(path.substr(pos, end - pos)));
+            pos = end + 1;
+        }
+        return out;
+    };
+    const std::vector<std::string> base = names(fullBase);
+    const std::vector<std::string> path = names(fullPath);
+    return !base.empty() && path.size() >= base.size() && std::equal(base.begin(), base.end(), path.begin());
+}

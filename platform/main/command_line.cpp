@@ -19,6 +19,8 @@ void PrintHelp(const ProgramAbout& about)
                 "                  letters, C: is drive_c in it); now %s\n\n",
                 DosPrefixSetting().c_str());
     std::printf("Files (DOS paths on those drives):\n%s", about.files);
+    if (about.exitStatuses)
+        std::printf("\nExit status:\n%s", about.exitStatuses);
 }
 
 // The display Qt will open: none is needed for a platform other than X (offscreen, Wayland).

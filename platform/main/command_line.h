@@ -9,6 +9,7 @@ struct ProgramAbout {
     const char* usage;   // its arguments: "[--help | --version]"
     const char* summary; // one line: what the program is
     const char* files;   // the files it uses, a line each, indented by two blanks
+    const char* exitStatuses = nullptr; // its exit statuses, a line each as files; null: none told
 };
 
 // Answers --help and --version on standard output, and checks that the graphical display

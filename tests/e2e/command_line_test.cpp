@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace e2e {
@@ -68,6 +69,14 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
         EXPECT_NE(help.output.find("Files"), std::string::npos) << "the files it uses";
     }
     EXPECT_NE(Start(VELDRAM_EXE, "-u DISPLAY", "--help").output.find("VELDRAM.MAC"), std::string::npos);
+    // The installer's exit statuses, one line each, each its own number.
+    const std::string help = Start(INSTALL_EXE, "-u DISPLAY", "--help").output;
+    const std::size_t statuses = help.find("Exit status:\n");
+    ASSERT_NE(statuses, std::string::npos) << help;
+    std::set<std::string> numbers;
+    for (const std::string& line : Lines(help.substr(statuses + 13)))
+        numbers.insert(line.substr(0, line.find_first_not_of(" 0123456789")));
+    EXPECT_EQ(numbers.size(), 6u) << help;
 }
 
 } // namespace

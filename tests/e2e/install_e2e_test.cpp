@@ -360,6 +360,8 @@ protected:
         EXPECT_EQ(IniValue(group, "Item4", "Title"), "Remove Veldram");
         EXPECT_EQ(IniValue(group, "Item4", "Command"), dosDir + "\\UNINSTAL.EXE --uninstall");
         EXPECT_TRUE(fs::exists(installDir / "INSTALL.LOG"));
+        EXPECT_EQ(ReadAll(installDir / "APPSETUP.INF"), ReadAll(root / "DISK1" / "appsetup.inf"))
+            << "the setup file the uninstaller checks the log against";
 
         EXPECT_FALSE(ProcessesWith({"winhelp", (installDir / "REGISTER.HLP").string()}).empty())
             << "REGISTER.HLP opened in winhelp";
@@ -513,7 +515,7 @@ TEST_F(InstallSession, WithTheKeyboardAlone)
     ASSERT_FALSE(done.empty()) << "the completion message";
     press("Return");
     EXPECT_EQ(WaitExit(setup, std::chrono::seconds(30)), 1);
-    EXPECT_EQ(IniValue(windows / "WIN.INI", "VELDRAM", "Dir"), "") << "an installation that lacks a file is not made the one the calculator finds";
+    EXPECT_EQ(IniValue(windows / "WIN.INI", "VELDRAM", "Dir"), "C:\\KEYS") << "the calculator finds what was installed";
     for (const char* file : {"VELDRAM.EXE", "README.TXT", "REGISTER.HLP", "VELDRAM.HLP"})
         EXPECT_TRUE(fs::is_regular_file(prefix / "drive_c" / "KEYS" / file)) << file;
 }
@@ -635,7 +637,7 @@ TEST_F(InstallSession, UninstallFromTheDiskKeepsThePersonsFile)
     ASSERT_EQ(Install(), 1);
     std::ofstream(installDir / "MY NOTES.TXT") << "mine";
     const pid_t uninstall = Spawn("./install", root / "DISK1", "--uninstall");
-    EXPECT_EQ(AnswerUninstall(uninstall, 2), 0) << "it says what it could not remove";
+    EXPECT_EQ(AnswerUninstall(uninstall, 2), 5) << "it says what it could not remove";
     EXPECT_EQ(ReadAll(installDir / "MY NOTES.TXT"), "mine");
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(installDir))
@@ -655,11 +657,102 @@ TEST_F(InstallSession, ADamagedOrMissingLogRemovesNothing)
     EXPECT_EQ(MenuEntries().size(), 4u);
 
     fs::remove(installDir / "INSTALL.LOG");
-    EXPECT_EQ(AnswerUninstall(Spawn("./UNINSTAL.EXE", installDir, "--uninstall"), 1), 0);
+    EXPECT_EQ(AnswerUninstall(Spawn("./UNINSTAL.EXE", installDir, "--uninstall"), 1), 4) << "nothing found";
     std::set<std::string> expected = installed;
     expected.erase("drive_c/VELDRAM/INSTALL.LOG");
     EXPECT_EQ(Listing(), expected);
     EXPECT_EQ(IniValue(windows / "WIN.INI", "VELDRAM", "Dir"), "C:\\VELDRAM");
+}
+
+// What a person does over time: install, install again over it, start a third installation
+// elsewhere and stop it at a copy error, then remove it all from the disk. The group has its
+// four items once, the stopped installation leaves nothing, and at the end the prefix, WIN.INI,
+// the groups and the desktop's menu are as they were before.
+TEST_F(InstallSession, InstallReinstallAbortAndUninstallLeaveWhatAPersonExpects)
+{
+    fs::create_directories(windows);
+    const std::string winIni = "; mine\r\n[windows]\r\ndevice=PDF,PDF,Z:\\tmp\\out.pdf\r\n";
+    std::ofstream(windows / "WIN.INI", std::ios::binary) << winIni;
+    std::ofstream(windows / "progman.ini", std::ios::binary) << "[Settings]\r\nWindow=10 10 500 400 1\r\n";
+    std::ofstream(prefix / "drives.ini", std::ios::binary)
+        << "[Drives]\r\nC:=" << (prefix / "drive_c").string() << "\r\nZ:=/\r\n";
+    const std::set<std::string> before = Listing();
+
+    ASSERT_EQ(Install(), 1);
+    ASSERT_EQ(Install(), 1) << "installed again over itself";
+    EXPECT_EQ(IniValue(windows / "VELDRAM.GRP", "Group", "Count"), "4") << "each item once";
+    EXPECT_EQ(MenuEntries().size(), 4u) << "each menu entry once";
+    const std::set<std::string> installed = Listing();
+
+    // The third installation, into C:\OTHER, finds no second disk: Cancel in the prompt, Abort.
+    fs::rename(root / "DISK2", root / "away");
+    const pid_t setup = Spawn("./install", root / "DISK1");
+    const std::string destination = AwaitWindows(setup, "Veldram 1.3 Setup", 1);
+    ASSERT_FALSE(destination.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Keys(destination, "ctrl+a BackSpace");
+    Type("C:\\OTHER");
+    Dismiss(setup, destination, "Return");
+    const std::string prompt = AwaitWindows(setup, "Veldram 1.3 Setup", 2);
+    ASSERT_FALSE(prompt.empty()) << "the disk prompt";
+    Dismiss(setup, prompt, "Escape");
+    const std::string error = AwaitWindows(setup, "File Copy Error", 1);
+    ASSERT_FALSE(error.empty());
+    Dismiss(setup, error, "alt+a");
+    const std::string told = AwaitWindows(setup, "Install Error", 1);
+    ASSERT_FALSE(told.empty()) << "it says that it took back what it copied";
+    Dismiss(setup, told, "Return");
+    EXPECT_EQ(WaitExit(setup, std::chrono::seconds(30)), 3) << "aborted";
+    EXPECT_EQ(Listing(), installed) << "nothing of the stopped installation is left";
+    EXPECT_EQ(IniValue(windows / "WIN.INI", "VELDRAM", "Dir"), "C:\\VELDRAM");
+    fs::rename(root / "away", root / "DISK2");
+
+    EXPECT_EQ(AnswerUninstall(Spawn("./install", root / "DISK1", "--uninstall"), 2), 1);
+    EXPECT_EQ(Listing(), before);
+    EXPECT_EQ(ReadAll(windows / "WIN.INI"), winIni);
+    EXPECT_TRUE(MenuEntries().empty());
+    EXPECT_TRUE(fs::is_empty(root / "xdg" / "data" / "desktop-directories"));
+}
+
+// A log that names a file of the person's through Z:, and an installation directory moved
+// away and linked back: the real uninstaller says so, and removes nothing.
+TEST_F(InstallSession, HostileLogsAndALinkedInstallationRemoveNothing)
+{
+    ASSERT_EQ(Install(), 1);
+    std::ofstream(root / "victim.txt") << "mine";
+    std::ofstream(installDir / "INSTALL.LOG", std::ios::binary | std::ios::app)
+        << "file\t" << DosPathThroughZ(root / "victim.txt") << "\r\n";
+    const std::set<std::string> installed = Listing();
+    EXPECT_EQ(AnswerUninstall(Spawn("./install", root / "DISK1", "--uninstall"), 1), 0);
+    EXPECT_EQ(Listing(), installed);
+    EXPECT_EQ(ReadAll(root / "victim.txt"), "mine");
+    EXPECT_EQ(MenuEntries().size(), 4u);
+
+    // The log made sound again, the directory moved to another place and linked back.
+    std::string log = ReadAll(installDir / "INSTALL.LOG");
+    log.erase(log.rfind("file\t"));
+    std::ofstream(installDir / "INSTALL.LOG", std::ios::binary | std::ios::trunc) << log;
+    fs::rename(installDir, root / "moved");
+    fs::create_directory_symlink(root / "moved", installDir);
+    EXPECT_EQ(AnswerUninstall(Spawn("./install", root / "DISK1", "--uninstall"), 2), 0);
+    EXPECT_TRUE(fs::exists(root / "moved" / "VELDRAM.EXE"));
+    EXPECT_EQ(MenuEntries().size(), 4u);
+}
+
+// "Remove Veldram" started while Program Manager runs (from its own window, as a person does):
+// the group goes from the running Program Manager, which stays open for the person.
+TEST_F(InstallSession, RemovingWhileProgramManagerRunsKeepsIt)
+{
+    ASSERT_EQ(Install(), 1);
+    const pid_t progman = Spawn(PROGMAN_EXE, root);
+    ASSERT_FALSE(AwaitWindows(progman, "Program Manager", 1).empty());
+    const pid_t uninstall = SpawnExec(ExecOf("Remove Veldram"));
+    ASSERT_GT(uninstall, 0);
+    EXPECT_EQ(AnswerUninstall(uninstall, 2), 1);
+    EXPECT_FALSE(Ended(progman, std::chrono::seconds(2))) << "Program Manager is still running";
+    EXPECT_TRUE(IniValue(windows / "progman.ini", "Groups", "Group1").empty()) << "without the group";
+    EXPECT_TRUE(MenuEntries().empty());
+    EXPECT_FALSE(Windows(progman, "Program Manager").empty());
 }
 
 } // namespace

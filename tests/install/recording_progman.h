@@ -34,7 +34,10 @@ struct RecordingProgman : ProgmanConversation {
         server = false;
     }
 
+    bool StartedServer() override { return started; }
+
     bool server = false;
+    bool started = false; // Connect found none running and started one
     std::deque<bool> connectAnswers;
     std::string refused; // the one command answered with a refusal
     std::vector<std::string> calls;

@@ -112,11 +112,13 @@ TEST_P(SetupCopyError, CancelInThePromptLeadsToTheErrorDialog)
     EXPECT_EQ(Run(), GetParam().exitCode);
     EXPECT_EQ(message, "File not found; unable to copy file\nA:\\DISK1\\..\\DISK2\\CALC.HLP");
     EXPECT_EQ(caption, "File Copy Error");
-    EXPECT_EQ(Read("c/VELDRAM/CALC.EXE"), "program code");
+    // Abort takes the copied program away again.
+    EXPECT_EQ(Exists("c/VELDRAM/CALC.EXE"), GetParam().exitCode == EXIT_SETUP_DONE);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetupCopyError,
-                         testing::Values(ErrorAnswer{"Ignore", IDIGNORE, 1}, ErrorAnswer{"Abort", IDABORT, 0}),
+                         testing::Values(ErrorAnswer{"Ignore", IDIGNORE, EXIT_SETUP_DONE},
+                                         ErrorAnswer{"Abort", IDABORT, EXIT_SETUP_ABORTED}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupDialogs, RetryInTheErrorDialogTriesAgain)

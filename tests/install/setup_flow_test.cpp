@@ -31,7 +31,7 @@ TEST_F(SetupFlow, InstallsWritesWinIniAndOpensTheRegistrationHelp)
     EXPECT_NE(ProgressDialogWindow(), nullptr);
 }
 
-TEST_F(SetupFlow, CancelAnsweredNoKeepsTheTypedTextAndYesEndsWithOne)
+TEST_F(SetupFlow, CancelAnsweredNoKeepsTheTypedTextAndYesEndsCancelled)
 {
     int confirmations = 0;
     answer = [&](const std::string& text) {
@@ -48,7 +48,7 @@ TEST_F(SetupFlow, CancelAnsweredNoKeepsTheTypedTextAndYesEndsWithOne)
         stillUp = IsWindow(dialog);
         Press(dialog, IDCANCEL);
     });
-    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Run(), EXIT_SETUP_CANCELLED);
     EXPECT_TRUE(stillUp);
     EXPECT_EQ(afterNo, "D:\\MINE");
     ASSERT_EQ(boxes.size(), 2u);
@@ -116,6 +116,9 @@ struct ExitCase {
     bool copied;
 };
 
+const char* const kRolledBackText =
+    "Setup was stopped. The files it had copied were removed again; what was there before is as it was.";
+
 class SetupExitRequest : public SetupFixture, public testing::WithParamInterface<ExitCase> {};
 
 // F3 waits in the queue when the copy starts; the copy's pump turns it into the exit request.
@@ -130,15 +133,19 @@ TEST_P(SetupExitRequest, F3DuringTheCopyAsksAndYesStopsIt)
     EXPECT_EQ(Exists("c/VELDRAM/CALC.HLP"), GetParam().copied);
     ASSERT_GE(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kConfirmText);
-    if (GetParam().exitCode == 0) {
+    if (GetParam().exitCode == EXIT_SETUP_ABORTED) {
         EXPECT_EQ(ProgressDialogWindow(), nullptr);
         EXPECT_EQ(::Setup().mainWindow, nullptr);
         EXPECT_TRUE(HelpCalls().empty());
+        EXPECT_FALSE(Exists("c/VELDRAM")) << "what the stopped copy made is gone";
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].text, kRolledBackText);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetupExitRequest,
-                         testing::Values(ExitCase{"Yes", IDYES, 0, false}, ExitCase{"No", IDNO, 1, true}),
+                         testing::Values(ExitCase{"Yes", IDYES, EXIT_SETUP_ABORTED, false},
+                                         ExitCase{"No", IDNO, EXIT_SETUP_DONE, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupFlow, ProgressCancelPostsTheExitRequest)
@@ -156,27 +163,26 @@ TEST_F(SetupFlow, ProgressCancelPostsTheExitRequest)
         Press(prompt, IDCANCEL);
     });
     TestOnDialog(MAKEINTRESOURCE(DLG_COPY_ERROR), [&](HWND error) { Press(error, IDIGNORE); });
-    EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(Read("c/VELDRAM/CALC.EXE"), "program code");
-    EXPECT_FALSE(Exists("c/VELDRAM/CALC.HLP"));
+    EXPECT_EQ(Run(), EXIT_SETUP_ABORTED);
+    EXPECT_FALSE(Exists("c/VELDRAM")) << "the copied program went again, and the directory made for it";
+    EXPECT_EQ(boxes.back().text, kRolledBackText);
+    EXPECT_EQ(WinIni("VELDRAM", "Dir"), "");
 }
 
-TEST_F(SetupFlow, IgnoredCopyErrorIsReportedAndTheDirectoryNotRecorded)
+// Without its help file the calculator still runs: Dir names the installation, and the
+// completion box names the file that is missing.
+TEST_F(SetupFlow, IgnoredCopyErrorIsReportedAndTheDirectoryRecorded)
 {
     std::filesystem::remove(Host("a/DISK2/CALC.HLP"));
     TestOnDialog(MAKEINTRESOURCE(DLG_DESTINATION), [&](HWND dialog) { Press(dialog, IDOK); });
     TestOnDialog(MAKEINTRESOURCE(DLG_DISK_PROMPT), [&](HWND prompt) { Press(prompt, IDCANCEL); });
     TestOnDialog(MAKEINTRESOURCE(DLG_COPY_ERROR), [&](HWND error) { Press(error, IDIGNORE); });
-    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Run(), EXIT_SETUP_DONE);
     EXPECT_EQ(Read("c/VELDRAM/CALC.EXE"), "program code");
-    EXPECT_EQ(WinIni("VELDRAM", "Dir"), "");
+    EXPECT_EQ(WinIni("VELDRAM", "Dir"), "C:\\VELDRAM");
     ASSERT_EQ(boxes.size(), 1u);
-    const std::string heading = "Application installation is not complete.\n\nThese files were not copied:\n";
-    EXPECT_EQ(boxes[0].text.substr(0, heading.size()), heading);
-    EXPECT_NE(boxes[0].text.find("CALC.HLP\nThe installation directory was not recorded in WIN.INI; "
-                                 "run Setup again to complete it."),
-              std::string::npos)
-        << boxes[0].text;
+    EXPECT_EQ(boxes[0].text, "Application installation is not complete.\n\nThese files were not copied:\n"
+                             "A:\\DISK1\\..\\DISK2\\CALC.HLP");
     EXPECT_EQ(boxes[0].caption, "Setup Application");
     EXPECT_EQ(boxes[0].style, MB_OK | MB_ICONEXCLAMATION);
 }

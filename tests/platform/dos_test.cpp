@@ -132,6 +132,22 @@ TEST(DosPathTest, HostPathsShowThroughTheLongestDriveRoot)
     EXPECT_EQ(DosPathOfHost(map, "/" + std::string(200, 'x'), out, sizeof out), DOS_ERROR_PATH_TOO_LONG);
 }
 
+TEST(DosPathTest, WithinComparesNameByName)
+{
+    const struct {
+        const char* base;
+        const char* path;
+        bool within;
+    } cases[] = {
+        {"C:\\APP", "C:\\APP", true},          {"C:\\APP", "c:\\app\\x.exe", true},
+        {"C:\\", "C:\\APP\\X", true},         {"C:\\APP", "C:\\APPX\\Y", false},
+        {"C:\\APP", "C:\\AP", false},          {"C:\\APP", "D:\\APP\\X", false},
+        {"C:\\APP\\SUB", "C:\\APP", false},   {"Z:\\", "C:\\X", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DosPathWithin(c.base, c.path), c.within) << c.base << " " << c.path;
+}
+
 TEST(DosPathTest, WildcardsFollowEightDotThree)
 {
     struct Case {
@@ -397,6 +413,44 @@ TEST_F(DosTest, MakeDirectoryOneLevel)
     EXPECT_EQ(DosMakeDirectory("Q:\\A"), DOS_ERROR_INVALID_DRIVE);
     struct stat st;
     EXPECT_EQ(::stat((driveC_ + "/VELDRAM").c_str(), &st), 0);
+}
+
+// Removing inside a directory: names found without regard to case, kinds kept apart, and no
+// symbolic link followed, neither on the way nor at the base.
+TEST_F(DosTest, TreeRemovalFollowsNoLink)
+{
+    const std::string outside = prefix_ + "/outside";
+    ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
+    WriteHost(outside + "/KEEP.TXT", "kept");
+    ASSERT_EQ(::mkdir((driveC_ + "/APP").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((driveC_ + "/APP/Sub").c_str(), 0755), 0);
+    WriteHost(driveC_ + "/APP/Sub/File.txt", "x");
+    WriteHost(driveC_ + "/APP/LINKED.TXT", "x");
+    ASSERT_EQ(::symlink(outside.c_str(), (driveC_ + "/APP/LINK").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "/KEEP.TXT").c_str(), (driveC_ + "/APP/FILELINK").c_str()), 0);
+
+    DosTreeRemover remover("C:\\APP");
+    ASSERT_EQ(remover.State(), DosRemoval::Removed);
+    std::string at;
+    EXPECT_EQ(remover.Remove("C:\\APP\\LINK\\KEEP.TXT", false, &at), DosRemoval::Link);
+    EXPECT_EQ(at, "C:\\APP\\LINK");
+    EXPECT_EQ(remover.Remove("C:\\APP\\FILELINK", false), DosRemoval::Link);
+    EXPECT_EQ(remover.Remove("C:\\APP\\LINK", true), DosRemoval::Link);
+    EXPECT_EQ(ReadHost(outside + "/KEEP.TXT"), "kept");
+    EXPECT_EQ(remover.Remove("C:\\WINDOWS\\WIN.INI", false), DosRemoval::Outside);
+    EXPECT_EQ(remover.Remove("C:\\APP\\SUB", false), DosRemoval::OtherKind);
+    EXPECT_EQ(remover.Remove("C:\\APP\\SUB", true), DosRemoval::NotEmpty);
+    EXPECT_EQ(remover.Remove("C:\\APP\\sub\\FILE.TXT", false), DosRemoval::Removed);
+    EXPECT_EQ(remover.Remove("C:\\APP\\SUB\\FILE.TXT", false), DosRemoval::Absent);
+    EXPECT_EQ(remover.Remove("C:\\APP\\SUB", true), DosRemoval::Removed);
+    EXPECT_EQ(remover.Remove("C:\\APP\\LINKED.TXT\\X", false), DosRemoval::Absent) << "a file on the way";
+
+    // The base itself a link: nothing is walked.
+    ASSERT_EQ(::symlink(outside.c_str(), (driveC_ + "/MOVED").c_str()), 0);
+    DosTreeRemover linked("C:\\MOVED");
+    EXPECT_EQ(linked.State(), DosRemoval::Link);
+    EXPECT_EQ(linked.Remove("C:\\MOVED\\KEEP.TXT", false), DosRemoval::Link);
+    EXPECT_EQ(ReadHost(outside + "/KEEP.TXT"), "kept");
 }
 
 TEST_F(DosTest, FreeBytesOfADrive)

@@ -257,8 +257,15 @@ bool ExecuteProgmanCommand(const ProgmanCommand& command, ProgmanEffect* effect,
                 return false;
             item.iconIndex = int(index);
         }
+        // An item of the same title is the same item again (a program installed once more):
+        // it takes the new command and icon in its place, rather than standing there twice.
         ProgmanGroup& target = store.groups[std::size_t(store.current)];
-        target.items.push_back(item);
+        const auto same = std::find_if(target.items.begin(), target.items.end(),
+                                       [&item](const ProgmanItem& held) { return SameName(held.title, item.title); });
+        if (same != target.items.end())
+            *same = item;
+        else
+            target.items.push_back(item);
         target.unsaved = true;
         Changed();
         *group = store.current;

@@ -46,7 +46,9 @@ unsigned ProgmanChangeCount();
 enum class ProgmanEffect { None, Show, Exit };
 
 // Carries out one command: creategroup, additem, showgroup, deletegroup, deleteitem,
-// exitprogman. False when it is unknown, its arguments are wrong, or it cannot be done (an
+// exitprogman. An additem whose title (without regard to case) an item of the group has
+// already replaces that item's command and icon in its place, so a program installed twice
+// has one item, and one desktop entry. False when it is unknown, its arguments are wrong, or it cannot be done (an
 // item with no group created, a group or item of that name not there). *effect says what the
 // window must do; *group the index of the group concerned (-1 for none).
 bool ExecuteProgmanCommand(const ProgmanCommand& command, ProgmanEffect* effect, int* group);

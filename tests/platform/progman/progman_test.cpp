@@ -153,6 +153,9 @@ const CommandCase kCommands[] = {
     {"[deletegroup(B)][deleteitem(One)]", false, "A:One,Two"}, // no group shown or created now
     {"[deletegroup(B)][additem(C:\\X.EXE,X)]", false, "A:One,Two"},
     {"[deletegroup(A)][creategroup(A)]", true, "B:Three;A:"},
+    // The same title again is the same item again, in its place; in another group it is another.
+    {"[creategroup(A)][additem(C:\\NEW.EXE,one)]", true, "A:one,Two;B:Three"},
+    {"[additem(C:\\NEW.EXE,One)]", true, "A:One,Two;B:Three,One"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Commands, testing::ValuesIn(kCommands));
 
@@ -294,6 +297,30 @@ TEST_F(Progman, EntriesFollowChangesAndGoWithTheirGroup)
     EXPECT_TRUE(Files(root / "data" / "icons" / "hicolor" / "48x48" / "apps").empty());
     EXPECT_TRUE(Files(root / "data" / "desktop-directories").empty());
     EXPECT_TRUE(Files(root / "config" / "menus" / "applications-merged").empty());
+}
+
+// A program installed again into its group: one item, with the new command and icon, and
+// one entry in the desktop's menu.
+TEST_F(Progman, AnItemAddedAgainIsReplacedInTheGroupAndTheMenu)
+{
+    const std::string install = "[creategroup(Tools)][additem(C:\\APPS\\CALC.EXE,Calc)][additem(C:\\APPS\\CALC.HLP,Help)]";
+    ASSERT_TRUE(Run(install));
+    SyncDesktopMenu(ProgmanGroups());
+    const std::set<std::string> entries = Files(Applications());
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_TRUE(Run(install + "[additem(\"C:\\MY DOCS\\README.TXT\",Calc,C:\\APPS\\CALC.ICO,2)]"));
+    ASSERT_TRUE(SaveProgmanGroups());
+    LoadProgmanGroups();
+    ASSERT_EQ(ProgmanGroups().size(), 1u);
+    ASSERT_EQ(ProgmanGroups()[0].items.size(), 2u);
+    EXPECT_EQ(ProgmanGroups()[0].items[0].command, "C:\\MY DOCS\\README.TXT");
+    EXPECT_EQ(ProgmanGroups()[0].items[0].iconFile, "C:\\APPS\\CALC.ICO");
+    EXPECT_EQ(ProgmanGroups()[0].items[0].iconIndex, 2);
+    SyncDesktopMenu(ProgmanGroups());
+    EXPECT_EQ(Files(Applications()), entries);
+    const std::string menu = DesktopIdentity(prefix.string()) + "-tools";
+    EXPECT_NE(desktop::ReadEntry((Applications() / (menu + "-1.desktop")).string())["Exec"].find("README.TXT"),
+              std::string::npos);
 }
 
 TEST_F(Progman, TwoPrefixesWithTheSameGroupKeepTheirOwnEntries)
