@@ -320,6 +320,39 @@ TEST_F(Dialog, TypingGoesThroughTheQueueWithUpperCaseAndTextLimit)
     EXPECT_EQ(updates, (std::vector<std::string>{"A", "AB", "AB1"}));
 }
 
+// Every printable character, shifted or not, reaches the field once: a key-down never types
+// (its character comes as WM_CHAR alone), and no character's key is taken for a navigation key
+// ("(" shares its code with Down, "$" with Home).
+TEST_F(Dialog, EveryPrintableCharacterIsTypedOnce)
+{
+    std::string printable;
+    for (char c = ' '; c <= '~'; ++c)
+        printable += c;
+    std::string upper = printable;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    // One key at a time, as a person types: the queue remembers only the latest native keys.
+    auto type = [&](HWND field) {
+        SetFocus(field);
+        for (char c : printable) {
+            const char one[2] = {c, 0};
+            TestType(nullptr, one);
+            TestRunQueue();
+        }
+    };
+    std::string name, plain;
+    Run([&](HWND dlg) {
+        type(GetDlgItem(dlg, ID_NAME));
+        type(GetDlgItem(dlg, ID_LIMITED));
+        name = Text(dlg, ID_NAME);
+        plain = Text(dlg, ID_LIMITED);
+        EndDialog(dlg, 1);
+    });
+    EXPECT_EQ(name, upper);
+    EXPECT_EQ(plain, printable);
+}
+
 TEST_F(Dialog, UndoTakesBackOnlyTheLastChange)
 {
     Run([&](HWND dlg) {
