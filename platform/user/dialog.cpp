@@ -4,6 +4,7 @@
 #include "platform/user/qt/window_records.h"
 #include "platform/user/session.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -627,7 +628,13 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
     int textW = MulDiv(bounds.width() + 2, 4, bx) + 1, textH = MulDiv(bounds.height(), 8, by) + 1;
     int iconW = iconName ? 28 : 0;
     int buttonsW = count * 44 - 6;
-    int cx = std::max(iconW + textW + 24, buttonsW + 24);
+    // As wide as its caption needs too, so that the window manager shows it whole: the
+    // caption in a bold face, and beside it room for the title bar's icon and buttons and
+    // their spacing, about six title-bar heights on the desktops' usual themes.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    int captionPx = QFontMetrics(titleFont).horizontalAdvance(AnsiToQt(title)) + 6 * GetSystemMetrics(SM_CYCAPTION);
+    int cx = std::max({iconW + textW + 24, buttonsW + 24, MulDiv(captionPx, 4, bx)});
     int textTop = 10, textBlock = std::max(textH, iconName ? 20 : 0);
     DialogTemplate t;
     t.name = "MessageBox"; // what test hooks name it by; not a registered template

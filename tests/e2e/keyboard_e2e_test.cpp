@@ -105,8 +105,9 @@ TEST_F(Keyboard, BuildConditional)
     // The tst key has no keyboard equivalent: the one click of this test opens the dialog.
     ClickKey(1, 6);
     ASSERT_FALSE(FocusedDialog("Build conditional").empty());
-    // From the first radio button down the group to "x >", then to the two fields.
-    Keys("Down Down Down Down Tab Tab");
+    // The six radio buttons are one Tab stop, at the checked "x =": Up checks "x >", Tab
+    // leaves the group for the register field, another Tab reaches the GOTO field.
+    Keys("Up Tab");
     Type("5");
     Keys("Tab");
     Type("12");
@@ -308,6 +309,49 @@ TEST_P(Focus, WindowsTakeTheFocusAsTheyOpen)
         EXPECT_FALSE(FocusedDialog("About Veldram").empty());
         Keys("Escape");
         EXPECT_TRUE(BackToCalculator());
+    }
+    TearDown(); // the calculator goes before its display
+    setenv("DISPLAY", saved.c_str(), 1);
+}
+
+// Under a real window manager the hints ask only for what each window can do: the fixed-size
+// main window to be moved, minimised and closed, a dialog to be moved and closed; and the
+// window manager offers neither maximising nor resizing. (Openbox keeps offering a dialog's
+// Minimise whatever the hints say: it never lets them take that button away.)
+TEST_F(Keyboard, DecorationsAskOnlyForWhatEachWindowCanDo)
+{
+    PrivateDisplay display(true);
+    ASSERT_FALSE(display.name.empty());
+    const char* outer = std::getenv("DISPLAY");
+    const std::string saved = outer ? outer : "";
+    setenv("DISPLAY", display.name.c_str(), 1);
+    auto check = [](const std::string& what, const std::string& id, unsigned long functions, bool minimize) {
+        SCOPED_TRACE(what);
+        const std::vector<unsigned long> hints = MotifHints(id);
+        ASSERT_EQ(hints.size(), 5u);
+        EXPECT_EQ(hints[0] & (kMwmFunctions | kMwmDecorations), kMwmFunctions | kMwmDecorations);
+        EXPECT_EQ(hints[1], functions);
+        EXPECT_EQ(hints[2] & (kDecorResizeHandle | kDecorMaximize), 0u);
+        EXPECT_EQ((hints[2] & kDecorMinimize) != 0, minimize);
+        const std::string actions = AllowedActions(id);
+        for (const char* offered : {"_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_CLOSE"})
+            EXPECT_NE(actions.find(offered), std::string::npos) << offered << " in " << actions;
+        if (minimize)
+            EXPECT_NE(actions.find("_NET_WM_ACTION_MINIMIZE"), std::string::npos) << actions;
+        for (const char* refused : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+            EXPECT_EQ(actions.find(refused), std::string::npos) << refused << " in " << actions;
+    };
+    if (Start()) {
+        check("the main window", window, kMwmMove | kMwmMinimize | kMwmClose, true);
+        Keys("alt+h a");
+        const std::string about = FocusedDialog("About Veldram");
+        EXPECT_FALSE(about.empty());
+        if (!about.empty())
+            check("a dialog", about, kMwmMove | kMwmClose, false);
+        Keys("Escape");
+        EXPECT_TRUE(BackToCalculator());
+    } else {
+        ADD_FAILURE() << "the calculator's window on " << display.name;
     }
     TearDown(); // the calculator goes before its display
     setenv("DISPLAY", saved.c_str(), 1);
