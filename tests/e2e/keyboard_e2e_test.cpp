@@ -119,6 +119,27 @@ TEST_F(Keyboard, BuildConditional)
     EXPECT_NE(ReadFile(installDir / "VELDRAM.MAC").find(std::string("\x8A\x02" "05012", 7)), std::string::npos);
 }
 
+// Every printable character typed into the Macro Recorder's name arrives once, whatever Shift
+// made it: each piece typed is read back through the clipboard exactly.
+TEST_F(Keyboard, EveryCharacterTypedOnceIntoTheMacroName)
+{
+    ASSERT_TRUE(Start());
+    Keys("alt+m r");
+    ASSERT_FALSE(FocusedDialog("Macro Recorder").empty());
+    std::string printable;
+    for (char c = ' '; c <= '~'; ++c)
+        printable += c;
+    for (size_t at = 0; at < printable.size(); at += 32) {
+        const std::string piece = printable.substr(at, 32);
+        Keys("ctrl+a");
+        Type(piece);
+        Keys("ctrl+a ctrl+c");
+        EXPECT_EQ(Clipboard(), piece);
+    }
+    Keys("Escape");
+    EXPECT_TRUE(BackToCalculator());
+}
+
 TEST_F(Keyboard, AssignMacroAndKey)
 {
     ASSERT_TRUE(Start());
