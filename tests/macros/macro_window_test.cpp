@@ -396,6 +396,21 @@ TEST_F(MacroWindow, PauseThenEnterTypedResumes)
     EXPECT_TRUE(IsWindowEnabled(MacroKeyButton(0)));
 }
 
+// A macro's prompt waits in the message line, a disabled field, and reads clearly there.
+TEST_F(MacroWindow, TheWaitingPromptReadsClearly)
+{
+    StartWith({{"Area", {KEY_MESSAGE, 'R', 'a', 'd', 'i', 'u', 's', '?', KEY_MESSAGE, KEY_INPUT, KEY_SQUARE}}});
+    StartPlayback("Area");
+    ASSERT_TRUE(Engine().macroRunning);
+    TestRunQueue();
+    EXPECT_EQ(Text(App().messageLine), "Radius?");
+    EXPECT_FALSE(IsWindowEnabled(App().messageLine));
+    QWidget* line = text_fit::WidgetOf(App().messageLine);
+    ASSERT_NE(line, nullptr);
+    EXPECT_GE(text_fit::TextContrast(line), 4.5);
+    Char(27);
+}
+
 TEST_F(MacroWindow, EscapeWhilePausedEndsPlayback)
 {
     StartWith({{"Wait", {KEY_INPUT, '9'}}});

@@ -843,6 +843,43 @@ TEST(DialogParts, FocusAndTheDefaultButtonShow)
 
 // A list item wider than the list is cut at the list's edge, as Windows lists cut it: its
 // strokes run up to the edge, with no ellipsis in their place.
+// A text a person reads, a static's or an edit field's, stands out from its background by at
+// least 4.5:1 whether its control is enabled or not (the calculator's message line is a
+// disabled field); only disabled buttons may fade to grey.
+TEST(DialogParts, TextsStayReadableWhenTheirControlIsDisabled)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "ContrastOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("ContrastOwner", "owner", WS_OVERLAPPED | WS_VISIBLE, 20, 20, 400, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+    struct Case {
+        const char* name;
+        const char* cls;
+        DWORD style;
+        int inset; // the frame's pixels left out
+    } const cases[] = {
+        {"a static text", "STATIC", SS_LEFT, 0},
+        {"a message line (a multiline field without a border)", "EDIT", ES_MULTILINE, 0},
+        {"a framed field", "EDIT", WS_BORDER | ES_AUTOHSCROLL, 3},
+    };
+    for (const Case& c : cases) {
+        for (bool enabled : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (enabled ? ", enabled" : ", disabled"));
+            HWND control = CreateWindow(c.cls, "Radius?", WS_CHILD | WS_VISIBLE | c.style, 10, 10, 200, 20, owner,
+                                        ControlId(500), nullptr, nullptr);
+            EnableWindow(control, enabled ? TRUE : FALSE);
+            TestRunQueue();
+            QWidget* widget = text_fit::WidgetOf(control);
+            ASSERT_NE(widget, nullptr);
+            EXPECT_GE(text_fit::TextContrast(widget, c.inset), 4.5);
+            DestroyWindow(control);
+        }
+    }
+    DestroyWindow(owner);
+}
+
 TEST(DialogParts, ListCutsALongItemAtItsEdge)
 {
     RegisterDialogTemplate({.name = "LONGITEM", .cx = 100, .cy = 60,
