@@ -308,8 +308,9 @@ private:
 
 class Focus : public Keyboard, public testing::WithParamInterface<bool> {};
 
-// The main window and a dialog opened from the keyboard take the focus by themselves, with
-// a window manager (asked to activate them) and without one (the X focus set directly).
+// The main window, a dialog opened from the keyboard and the help viewer take the focus by
+// themselves, with a window manager (asked to activate them) and without one (the X focus set
+// directly).
 TEST_P(Focus, WindowsTakeTheFocusAsTheyOpen)
 {
     PrivateDisplay display(GetParam());
@@ -330,6 +331,15 @@ TEST_P(Focus, WindowsTakeTheFocusAsTheyOpen)
         EXPECT_FALSE(FocusedDialog("About Veldram").empty());
         Keys("Escape");
         EXPECT_TRUE(BackToCalculator());
+        // The help viewer, a program of its own, takes the focus as it opens too (as it does
+        // at the end of Setup).
+        Keys("alt+h k");
+        const std::string help = AwaitWindow([] {
+            const std::vector<std::string> found = e2e::VisibleWindows("^Veldram Help - ");
+            return found.empty() ? std::string() : found.front();
+        });
+        EXPECT_FALSE(help.empty()) << "the help viewer opened";
+        EXPECT_TRUE(!help.empty() && AwaitFocus(help)) << "the help viewer took the focus; it is on " << FocusedWindow();
     }
     TearDown(); // the calculator goes before its display
     setenv("DISPLAY", saved.c_str(), 1);
