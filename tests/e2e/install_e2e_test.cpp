@@ -564,6 +564,24 @@ TEST_F(InstallSession, EveryCharacterTypedOnceAndBoxesOnlyMoveAndClose)
     onlyMoveAndClose("the message box", box);
 }
 
+// Program Manager opens with the keyboard on the first item of its group: Return at once
+// starts the installed calculator.
+TEST_F(InstallSession, ProgramManagerStartsOnTheFirstItem)
+{
+    ASSERT_EQ(Install(), 1);
+    for (pid_t p : ProcessesWith({"winhelp", root.string()}))
+        kill(p, SIGTERM);
+    const pid_t progman = Spawn(PROGMAN_EXE, root);
+    const std::string window = AwaitWindows(progman, "Program Manager", 1);
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(AwaitFocus(window)) << "Program Manager took the focus";
+    Keys(window, "Return");
+    EXPECT_TRUE(Eventually([&] { return !ProcessesWith({(installDir / "VELDRAM.EXE").string()}).empty(); }))
+        << "Return started the first item, Veldram 1.3";
+    for (pid_t p : ProcessesWith({(installDir / "VELDRAM.EXE").string()}))
+        kill(p, SIGTERM);
+}
+
 TEST_F(InstallSession, ProgramManagerAlreadyRunningReceivesTheGroups)
 {
     const pid_t progman = Spawn(PROGMAN_EXE, root);
