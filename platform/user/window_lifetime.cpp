@@ -1,5 +1,6 @@
-// Creating and destroying windows: the record and its widgets, the messages of either end
-// (WM_NCCREATE and WM_CREATE, WM_DESTROY and WM_NCDESTROY), and every window at program end.
+// Creating and destroying windows: the record and its widgets with the decorations a top-level
+// frame asks of the desktop, the messages of either end (WM_NCCREATE and WM_CREATE, WM_DESTROY
+// and WM_NCDESTROY), and every window at program end.
 #include "platform/user/private/window_widgets.h"
 #include "platform/user/private/windows.h"
 #include "platform/user/qt/xlib.h"
@@ -12,8 +13,6 @@
 
 namespace plat {
 namespace {
-
-bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION || !(style & WS_POPUP); }
 
 // What the frame shows and lets the person do follows the style: a title bar for a caption,
 // the window menu and Close for WS_SYSMENU, Minimise for WS_MINIMIZEBOX. Every frame keeps the

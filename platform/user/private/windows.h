@@ -41,6 +41,8 @@ ClassRec* FindClass(LPCSTR name);
 
 // ---- Geometry (window_geometry.cpp) --------------------------------------------------------
 
+// Whether a top-level window of this style has a caption (an overlapped one always has).
+bool HasCaption(DWORD style);
 // The non-client thickness a window of this style has (none for a child).
 RECT FrameFor(DWORD style, bool child, bool hasMenu);
 
