@@ -479,6 +479,30 @@ TEST_F(Dialog, TabMovesAmongTheTabStopsInTemplateOrder)
     });
 }
 
+// A radio group is one Tab stop, at its checked button even where only the group's first
+// button carries WS_TABSTOP (the usual template), and at its first while none is checked.
+TEST_F(Dialog, TabEntersARadioGroupAtItsCheckedButton)
+{
+    Run([&](HWND dlg) {
+        CheckRadioButton(dlg, ID_R1, ID_R3, ID_R3);
+        CheckRadioButton(dlg, ID_S1, ID_S2, 0);
+        SetFocus(GetDlgItem(dlg, ID_COMBO));
+        std::vector<int> stops;
+        for (int i = 0; i < 3; ++i) {
+            TestKey(nullptr, VK_TAB);
+            TestRunQueue();
+            stops.push_back(GetDlgCtrlID(GetFocus()));
+        }
+        EXPECT_EQ(stops, (std::vector<int>{ID_R3, ID_S1, IDOK}));
+        for (int i = 0; i < 2; ++i) {
+            TestKey(nullptr, VK_TAB, true);
+            TestRunQueue();
+        }
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, ID_R3));
+        EndDialog(dlg, 1);
+    });
+}
+
 TEST_F(Dialog, AltLetterPressesTheControlWithThatAccessLetter)
 {
     bool checked = false;
