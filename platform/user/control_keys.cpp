@@ -21,10 +21,12 @@ bool IsNavigationKey(UINT vk)
            vk == VK_PRIOR || vk == VK_NEXT || vk == VK_DELETE || vk == VK_INSERT;
 }
 
+// The key handed back to an edit widget carries no text: a character is typed by its WM_CHAR
+// alone, so the widget must not insert it a second time from the key.
 QKeyEvent MakeKeyEvent(UINT vk, DWORD input)
 {
     if (const KeyInput* k = RecallKey(input))
-        return QKeyEvent(QEvent::KeyPress, k->qtKey, Qt::KeyboardModifiers(k->modifiers), k->text);
+        return QKeyEvent(QEvent::KeyPress, k->qtKey, Qt::KeyboardModifiers(k->modifiers));
     Qt::KeyboardModifiers mods;
     if (GetKeyState(VK_SHIFT) < 0)
         mods |= Qt::ShiftModifier;

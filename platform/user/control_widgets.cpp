@@ -23,6 +23,23 @@ int syncing = 0;
 
 QString DisplayText(const WindowRec& w, const std::string& bytes) { return ToQt(bytes, w.font); }
 
+namespace {
+
+// The text of a static or an edit field is there to be read, also when its control is disabled
+// (the message line is a disabled field): a dark grey then, at least 4.5:1 against the white of
+// a field and the grey of a dialog, yet apart from the black of an enabled one. Disabled
+// buttons and menu items keep the style's light grey.
+void KeepReadableWhenDisabled(QWidget* q)
+{
+    const QColor readable(64, 64, 64);
+    QPalette palette = q->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, readable);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, readable);
+    q->setPalette(palette);
+}
+
+} // namespace
+
 void CreateControlWidget(WindowRec& w, QWidget* parent)
 {
     HWND h = w.hwnd;
@@ -81,6 +98,7 @@ void CreateControlWidget(WindowRec& w, QWidget* parent)
             q = le;
         }
         q->setContextMenuPolicy(Qt::NoContextMenu);
+        KeepReadableWhenDisabled(q);
         break;
     case Kind::Static: {
         auto* l = new QLabel(parent);
@@ -111,6 +129,7 @@ void CreateControlWidget(WindowRec& w, QWidget* parent)
             l->setAlignment(a);
             l->setContentsMargins(0, 0, 0, 0);
             l->setIndent(0);
+            KeepReadableWhenDisabled(l);
         }
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         q = l;

@@ -4,6 +4,7 @@
 #include "platform/user/qt/window_records.h"
 #include "platform/user/session.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -29,6 +30,46 @@ bool Usable(HWND h)
 {
     WindowRec* w = Find(h);
     return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
+}
+
+// Whether the control at this place of the dialog's order is a tab stop. A group of radio
+// buttons that holds a tab stop is one stop, at its checked button (its first while none is
+// checked): the arrow keys move inside the group, so Tab leaves it at once.
+bool IsTabStop(const std::vector<HWND>& all, int i)
+{
+    HWND c = all[size_t(i)];
+    WindowRec* w = Find(c);
+    if (!w || !Usable(c))
+        return false;
+    if (!IsRadio(*w))
+        return (w->style & WS_TABSTOP) != 0;
+    bool stop = false;
+    HWND first = nullptr, checked = nullptr;
+    const int start = GroupStartIndex(all, i);
+    for (int j = start; j < int(all.size()); ++j) {
+        WindowRec* r = Find(all[size_t(j)]);
+        if (!r || (j > start && (r->style & WS_GROUP)))
+            break;
+        if (!IsRadio(*r) || !Usable(all[size_t(j)]))
+            continue;
+        stop = stop || (r->style & WS_TABSTOP);
+        if (!first)
+            first = all[size_t(j)];
+        if (!checked && r->check)
+            checked = all[size_t(j)];
+    }
+    return stop && c == (checked ? checked : first);
+}
+
+// Return on a notifying list box with a selection does what a double-click on that item does,
+// where the dialog gives the double-click a meaning: its procedure takes the notification. In
+// any other dialog Return presses the default button, as it always does.
+bool ReturnAsDoubleClick(HWND dialog, HWND focus)
+{
+    WindowRec* f = Find(focus);
+    if (!f || f->cls->kind != Kind::ListBox || !(f->style & LBS_NOTIFY) || f->current < 0 || f->parent != dialog)
+        return false;
+    return SendMessage(dialog, WM_COMMAND, WPARAM(f->id), LPARAM(MAKELONG(WORD(HandleValue(focus)), WORD(LBN_DBLCLK)))) != 0;
 }
 
 // The dialog font's base units: the average width of the letters and the height, as Windows
@@ -115,8 +156,9 @@ HWND Build(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool
     BOOL focus = proc ? proc(dlg, WM_INITDIALOG, WPARAM(firstTab), param) : TRUE;
     if (!Find(h))
         return nullptr;
+    // The first tab stop as the procedure left the dialog: a radio group's is its checked button.
     if (focus)
-        FocusControl(firstTab ? firstTab : GetNextDlgTabItem(dlg, nullptr, FALSE));
+        FocusControl(GetNextDlgTabItem(dlg, nullptr, FALSE));
     return dlg;
 }
 
@@ -376,6 +418,8 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg)
         case VK_RETURN: {
             if (code & DLGC_WANTALLKEYS)
                 break;
+            if (ReturnAsDoubleClick(dialog, focus))
+                return TRUE;
             WindowRec* f = Find(focus);
             int id = (f && IsPushButton(*f) && f->parent == dialog) ? f->id : LOWORD(DWORD(SendMessage(dialog, DM_GETDEFID, 0, 0)));
             HWND button = GetDlgItem(dialog, id);
@@ -503,9 +547,9 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
     std::vector<HWND> all = Controls(dialog);
     std::vector<HWND> stops;
-    for (HWND c : all)
-        if (Usable(c) && (GetWindowLong(c, GWL_STYLE) & WS_TABSTOP))
-            stops.push_back(c);
+    for (int i = 0; i < int(all.size()); ++i)
+        if (IsTabStop(all, i))
+            stops.push_back(all[size_t(i)]);
     if (stops.empty())
         return nullptr;
     auto at = std::find(all.begin(), all.end(), control);
@@ -514,9 +558,9 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
     // From the control's place in the dialog's order, the next (or previous) tab stop, round.
     int n = int(all.size()), i = int(at - all.begin());
     for (int k = 1; k <= n; ++k) {
-        HWND c = all[size_t(((previous ? i - k : i + k) % n + n) % n)];
-        if (Usable(c) && (GetWindowLong(c, GWL_STYLE) & WS_TABSTOP))
-            return c;
+        int j = ((previous ? i - k : i + k) % n + n) % n;
+        if (IsTabStop(all, j))
+            return all[size_t(j)];
     }
     return control;
 }
@@ -584,7 +628,13 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
     int textW = MulDiv(bounds.width() + 2, 4, bx) + 1, textH = MulDiv(bounds.height(), 8, by) + 1;
     int iconW = iconName ? 28 : 0;
     int buttonsW = count * 44 - 6;
-    int cx = std::max(iconW + textW + 24, buttonsW + 24);
+    // As wide as its caption needs too, so that the window manager shows it whole: the
+    // caption in a bold face, and beside it room for the title bar's icon and buttons and
+    // their spacing, about six title-bar heights on the desktops' usual themes.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    int captionPx = QFontMetrics(titleFont).horizontalAdvance(AnsiToQt(title)) + 6 * GetSystemMetrics(SM_CYCAPTION);
+    int cx = std::max({iconW + textW + 24, buttonsW + 24, MulDiv(captionPx, 4, bx)});
     int textTop = 10, textBlock = std::max(textH, iconName ? 20 : 0);
     DialogTemplate t;
     t.name = "MessageBox"; // what test hooks name it by; not a registered template

@@ -15,10 +15,7 @@ namespace {
 // null otherwise (a window manager runs, or another platform such as offscreen).
 void* BareXDisplay()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* d = x11 ? x11->display() : nullptr;
+    void* d = X11Display();
     return d && !X11WindowManagerRuns(d) ? d : nullptr;
 }
 
@@ -41,6 +38,14 @@ bool CanTakeActivation(const WindowRec* w)
 }
 
 } // namespace
+
+void* X11Display()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
 
 // A window waiting for the X focus is mapped and shown now.
 void WindowExposed(const QWindow* window)

@@ -259,8 +259,25 @@ UINT VirtualKeyFromQt(int k)
     case Qt::Key_Slash: return 0xBF;
     case Qt::Key_Comma: return 0xBC;
     case Qt::Key_Equal: return 0xBB;
-    default: return 0xFF & UINT(k);
+    default: break;
     }
+    // A key is named by the key that carries it, not by its character: Shift+9 is the key 9
+    // and "(" no arrow key, whose code the character's would otherwise be (as "$" is Home's).
+    // The punctuation keys are the US layout's; a key Qt names beyond Latin-1 (Caps Lock,
+    // the Windows key) has no code here.
+    static constexpr struct {
+        char character;
+        UINT vk;
+    } carriers[] = {
+        {'!', '1'},  {'@', '2'},  {'#', '3'},  {'$', '4'},  {'%', '5'},  {'^', '6'},  {'&', '7'},  {'(', '9'},
+        {')', '0'},  {'_', 0xBD}, {';', 0xBA}, {':', 0xBA}, {'<', 0xBC}, {'>', 0xBE}, {'?', 0xBF}, {'`', 0xC0},
+        {'~', 0xC0}, {'[', 0xDB}, {'{', 0xDB}, {'\\', 0xDC}, {'|', 0xDC}, {']', 0xDD}, {'}', 0xDD}, {'\'', 0xDE},
+        {'"', 0xDE},
+    };
+    for (const auto& c : carriers)
+        if (k == c.character)
+            return c.vk;
+    return k < 0x100 ? UINT(k) : 0;
 }
 
 int QtKeyFromVirtual(UINT vk)

@@ -14,12 +14,14 @@ int Metric(int index) { return GetSystemMetrics(index); }
 
 } // namespace
 
+bool HasCaption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION || !(style & WS_POPUP); }
+
 RECT FrameFor(DWORD style, bool child, bool hasMenu)
 {
     RECT f;
     if (child)
         return f;
-    bool caption = (style & WS_CAPTION) == WS_CAPTION || !(style & WS_POPUP);
+    bool caption = HasCaption(style);
     int border = 0;
     if (style & WS_THICKFRAME)
         border = Metric(SM_CXFRAME);

@@ -1,7 +1,9 @@
-// Creating and destroying windows: the record and its widgets, the messages of either end
-// (WM_NCCREATE and WM_CREATE, WM_DESTROY and WM_NCDESTROY), and every window at program end.
+// Creating and destroying windows: the record and its widgets with the decorations a top-level
+// frame asks of the desktop, the messages of either end (WM_NCCREATE and WM_CREATE, WM_DESTROY
+// and WM_NCDESTROY), and every window at program end.
 #include "platform/user/private/window_widgets.h"
 #include "platform/user/private/windows.h"
+#include "platform/user/qt/xlib.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -10,6 +12,45 @@
 #include <algorithm>
 
 namespace plat {
+namespace {
+
+// What the frame shows and lets the person do follows the style: a title bar for a caption,
+// the window menu and Close for WS_SYSMENU, Minimise for WS_MINIMIZEBOX. Every frame keeps the
+// size the program gives it, so none offers Maximise or resizing, whatever its style says.
+X11Decorations DecorationsFor(DWORD style)
+{
+    X11Decorations d;
+    d.title = HasCaption(style);
+    d.systemMenu = d.title && (style & WS_SYSMENU);
+    d.minimize = d.title && (style & WS_MINIMIZEBOX);
+    return d;
+}
+
+// An owned window is a dialog to the desktop: kept above its owner and never maximised.
+Qt::WindowFlags FrameFlags(DWORD style, bool owned)
+{
+    const X11Decorations d = DecorationsFor(style);
+    Qt::WindowFlags f = (owned ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+    if (d.title)
+        f |= Qt::WindowTitleHint;
+    if (d.systemMenu)
+        f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (d.minimize)
+        f |= Qt::WindowMinimizeButtonHint;
+    return f;
+}
+
+} // namespace
+
+void AskDecorations(WindowRec& w)
+{
+    void* x = X11Display();
+    if (!x || !w.frameWidget)
+        return;
+    // Qt writes its own hints whenever it creates the X window or its flags change; ours go
+    // over them just before the window is shown.
+    X11SetDecorations(x, w.frameWidget->winId(), DecorationsFor(w.style));
+}
 
 void DestroyAllWindows()
 {
@@ -98,6 +139,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         }
     } else {
         auto* frame = new FrameWidget(h);
+        frame->setWindowFlags(FrameFlags(style, w.owner != nullptr));
         w.frameWidget = frame;
         frame->setWindowTitle(AnsiToQt(w.text));
         if (cls->wc.hIcon)

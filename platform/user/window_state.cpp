@@ -17,6 +17,8 @@ BOOL ShowWindow(HWND hwnd, int command)
         return FALSE;
     BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
     QWidget* q = w->frameWidget ? w->frameWidget : w->widget;
+    if (command != SW_HIDE)
+        AskDecorations(*w);
     switch (command) {
     case SW_HIDE:
         w->style &= ~WS_VISIBLE;

@@ -9,6 +9,7 @@
 #include "tests/desktop_exec.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -518,6 +519,69 @@ TEST_F(InstallSession, WithTheKeyboardAlone)
     EXPECT_EQ(IniValue(windows / "WIN.INI", "VELDRAM", "Dir"), "C:\\KEYS") << "the calculator finds what was installed";
     for (const char* file : {"VELDRAM.EXE", "README.TXT", "REGISTER.HLP", "VELDRAM.HLP"})
         EXPECT_TRUE(fs::is_regular_file(prefix / "drive_c" / "KEYS" / file)) << file;
+}
+
+// Every printable character typed into the destination field arrives once, as the upper-case
+// field shows it (read back through the clipboard), whatever Shift made it; the dialog and the
+// exit confirmation ask the window manager to move and close them and nothing else.
+TEST_F(InstallSession, EveryCharacterTypedOnceAndBoxesOnlyMoveAndClose)
+{
+    const pid_t setup = Spawn("./install", root / "DISK1");
+    ASSERT_GT(setup, 0);
+    const std::string destination = AwaitWindows(setup, "Veldram 1.3 Setup", 1);
+    ASSERT_FALSE(destination.empty());
+    ASSERT_TRUE(AwaitFocus(destination)) << "the destination dialog took the focus";
+    auto press = [](const std::string& keys) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Output("xdotool key --delay 100 " + keys + " 2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    std::string printable;
+    for (char c = ' '; c <= '~'; ++c)
+        printable += c;
+    // In pieces that the field's limit takes whole.
+    for (size_t at = 0; at < printable.size(); at += 32) {
+        const std::string piece = printable.substr(at, 32);
+        std::string upper = piece;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return char(std::toupper(c)); });
+        press("ctrl+a");
+        Type(piece);
+        press("ctrl+a ctrl+c");
+        EXPECT_EQ(Output("timeout 5 xclip -selection clipboard -o 2>/dev/null"), upper);
+    }
+    auto onlyMoveAndClose = [](const std::string& what, const std::string& id) {
+        SCOPED_TRACE(what);
+        const std::vector<unsigned long> hints = MotifHints(id);
+        ASSERT_EQ(hints.size(), 5u);
+        EXPECT_EQ(hints[1], kMwmMove | kMwmClose);
+        EXPECT_EQ(hints[2] & (kDecorResizeHandle | kDecorMinimize | kDecorMaximize), 0u);
+        const std::string actions = AllowedActions(id);
+        for (const char* refused : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+            EXPECT_EQ(actions.find(refused), std::string::npos) << refused << " in " << actions;
+    };
+    onlyMoveAndClose("the destination dialog", destination);
+    press("Escape");
+    const std::string box = AwaitWindows(setup, "Install Error", 1);
+    ASSERT_FALSE(box.empty()) << "the exit confirmation";
+    onlyMoveAndClose("the message box", box);
+}
+
+// Program Manager opens with the keyboard on the first item of its group: Return at once
+// starts the installed calculator.
+TEST_F(InstallSession, ProgramManagerStartsOnTheFirstItem)
+{
+    ASSERT_EQ(Install(), 1);
+    for (pid_t p : ProcessesWith({"winhelp", root.string()}))
+        kill(p, SIGTERM);
+    const pid_t progman = Spawn(PROGMAN_EXE, root);
+    const std::string window = AwaitWindows(progman, "Program Manager", 1);
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(AwaitFocus(window)) << "Program Manager took the focus";
+    Keys(window, "Return");
+    EXPECT_TRUE(Eventually([&] { return !ProcessesWith({(installDir / "VELDRAM.EXE").string()}).empty(); }))
+        << "Return started the first item, Veldram 1.3";
+    for (pid_t p : ProcessesWith({(installDir / "VELDRAM.EXE").string()}))
+        kill(p, SIGTERM);
 }
 
 TEST_F(InstallSession, ProgramManagerAlreadyRunningReceivesTheGroups)

@@ -105,8 +105,9 @@ TEST_F(Keyboard, BuildConditional)
     // The tst key has no keyboard equivalent: the one click of this test opens the dialog.
     ClickKey(1, 6);
     ASSERT_FALSE(FocusedDialog("Build conditional").empty());
-    // From the first radio button down the group to "x >", then to the two fields.
-    Keys("Down Down Down Down Tab Tab");
+    // The six radio buttons are one Tab stop, at the checked "x =": Up checks "x >", Tab
+    // leaves the group for the register field, another Tab reaches the GOTO field.
+    Keys("Up Tab");
     Type("5");
     Keys("Tab");
     Type("12");
@@ -116,6 +117,27 @@ TEST_F(Keyboard, BuildConditional)
     ASSERT_EQ(Quit(), 0);
     // KEY_TEST (138), then "x >" (2), register 05 and step 012.
     EXPECT_NE(ReadFile(installDir / "VELDRAM.MAC").find(std::string("\x8A\x02" "05012", 7)), std::string::npos);
+}
+
+// Every printable character typed into the Macro Recorder's name arrives once, whatever Shift
+// made it: each piece typed is read back through the clipboard exactly.
+TEST_F(Keyboard, EveryCharacterTypedOnceIntoTheMacroName)
+{
+    ASSERT_TRUE(Start());
+    Keys("alt+m r");
+    ASSERT_FALSE(FocusedDialog("Macro Recorder").empty());
+    std::string printable;
+    for (char c = ' '; c <= '~'; ++c)
+        printable += c;
+    for (size_t at = 0; at < printable.size(); at += 32) {
+        const std::string piece = printable.substr(at, 32);
+        Keys("ctrl+a");
+        Type(piece);
+        Keys("ctrl+a ctrl+c");
+        EXPECT_EQ(Clipboard(), piece);
+    }
+    Keys("Escape");
+    EXPECT_TRUE(BackToCalculator());
 }
 
 TEST_F(Keyboard, AssignMacroAndKey)
@@ -286,8 +308,9 @@ private:
 
 class Focus : public Keyboard, public testing::WithParamInterface<bool> {};
 
-// The main window and a dialog opened from the keyboard take the focus by themselves, with
-// a window manager (asked to activate them) and without one (the X focus set directly).
+// The main window, a dialog opened from the keyboard and the help viewer take the focus by
+// themselves, with a window manager (asked to activate them) and without one (the X focus set
+// directly).
 TEST_P(Focus, WindowsTakeTheFocusAsTheyOpen)
 {
     PrivateDisplay display(GetParam());
@@ -308,6 +331,58 @@ TEST_P(Focus, WindowsTakeTheFocusAsTheyOpen)
         EXPECT_FALSE(FocusedDialog("About Veldram").empty());
         Keys("Escape");
         EXPECT_TRUE(BackToCalculator());
+        // The help viewer, a program of its own, takes the focus as it opens too (as it does
+        // at the end of Setup).
+        Keys("alt+h k");
+        const std::string help = AwaitWindow([] {
+            const std::vector<std::string> found = e2e::VisibleWindows("^Veldram Help - ");
+            return found.empty() ? std::string() : found.front();
+        });
+        EXPECT_FALSE(help.empty()) << "the help viewer opened";
+        EXPECT_TRUE(!help.empty() && AwaitFocus(help)) << "the help viewer took the focus; it is on " << FocusedWindow();
+    }
+    TearDown(); // the calculator goes before its display
+    setenv("DISPLAY", saved.c_str(), 1);
+}
+
+// Under a real window manager the hints ask only for what each window can do: the fixed-size
+// main window to be moved, minimised and closed, a dialog to be moved and closed; and the
+// window manager offers neither maximising nor resizing. (Openbox keeps offering a dialog's
+// Minimise whatever the hints say: it never lets them take that button away.)
+TEST_F(Keyboard, DecorationsAskOnlyForWhatEachWindowCanDo)
+{
+    PrivateDisplay display(true);
+    ASSERT_FALSE(display.name.empty());
+    const char* outer = std::getenv("DISPLAY");
+    const std::string saved = outer ? outer : "";
+    setenv("DISPLAY", display.name.c_str(), 1);
+    auto check = [](const std::string& what, const std::string& id, unsigned long functions, bool minimize) {
+        SCOPED_TRACE(what);
+        const std::vector<unsigned long> hints = MotifHints(id);
+        ASSERT_EQ(hints.size(), 5u);
+        EXPECT_EQ(hints[0] & (kMwmFunctions | kMwmDecorations), kMwmFunctions | kMwmDecorations);
+        EXPECT_EQ(hints[1], functions);
+        EXPECT_EQ(hints[2] & (kDecorResizeHandle | kDecorMaximize), 0u);
+        EXPECT_EQ((hints[2] & kDecorMinimize) != 0, minimize);
+        const std::string actions = AllowedActions(id);
+        for (const char* offered : {"_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_CLOSE"})
+            EXPECT_NE(actions.find(offered), std::string::npos) << offered << " in " << actions;
+        if (minimize)
+            EXPECT_NE(actions.find("_NET_WM_ACTION_MINIMIZE"), std::string::npos) << actions;
+        for (const char* refused : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+            EXPECT_EQ(actions.find(refused), std::string::npos) << refused << " in " << actions;
+    };
+    if (Start()) {
+        check("the main window", window, kMwmMove | kMwmMinimize | kMwmClose, true);
+        Keys("alt+h a");
+        const std::string about = FocusedDialog("About Veldram");
+        EXPECT_FALSE(about.empty());
+        if (!about.empty())
+            check("a dialog", about, kMwmMove | kMwmClose, false);
+        Keys("Escape");
+        EXPECT_TRUE(BackToCalculator());
+    } else {
+        ADD_FAILURE() << "the calculator's window on " << display.name;
     }
     TearDown(); // the calculator goes before its display
     setenv("DISPLAY", saved.c_str(), 1);

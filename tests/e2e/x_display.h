@@ -135,4 +135,37 @@ inline bool AwaitFocus(const std::string& window, std::chrono::milliseconds limi
     return !AwaitWindow([&] { return FocusedWindow() == window ? window : std::string(); }, limit).empty();
 }
 
+// A window's Motif hints as xprop reads them: flags, functions, decorations, input mode and
+// status; empty when the window has none.
+inline std::vector<unsigned long> MotifHints(const std::string& window)
+{
+    const std::string line = Output("xprop -id " + window + " _MOTIF_WM_HINTS 2>/dev/null");
+    std::vector<unsigned long> values;
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos)
+        return values;
+    std::string rest = line.substr(equals + 1);
+    for (size_t at = 0; at < rest.size();) {
+        size_t comma = rest.find(',', at);
+        if (comma == std::string::npos)
+            comma = rest.size();
+        values.push_back(std::stoul(rest.substr(at, comma - at), nullptr, 0));
+        at = comma + 1;
+    }
+    return values;
+}
+
+// The Motif hint bits the tests look at.
+enum : unsigned long { kMwmFunctions = 1, kMwmDecorations = 2 };
+enum : unsigned long { kMwmResize = 1 << 1, kMwmMove = 1 << 2, kMwmMinimize = 1 << 3, kMwmMaximize = 1 << 4, kMwmClose = 1 << 5 };
+enum : unsigned long { kDecorResizeHandle = 1 << 2, kDecorMinimize = 1 << 5, kDecorMaximize = 1 << 6 };
+
+// The actions the window manager allows on the window (_NET_WM_ALLOWED_ACTIONS), as xprop
+// names them; empty without a window manager.
+inline std::string AllowedActions(const std::string& window)
+{
+    return Output("xprop -id " + window + " _NET_WM_ALLOWED_ACTIONS 2>/dev/null");
+}
+
 } // namespace e2e
+

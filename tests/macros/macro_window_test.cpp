@@ -438,6 +438,21 @@ TEST_F(MacroWindow, PauseThenEnterTypedResumes)
     EXPECT_TRUE(IsWindowEnabled(MacroKeyButton(0)));
 }
 
+// A macro's prompt waits in the message line, a disabled field, and reads clearly there.
+TEST_F(MacroWindow, TheWaitingPromptReadsClearly)
+{
+    StartWith({{"Area", {KEY_MESSAGE, 'R', 'a', 'd', 'i', 'u', 's', '?', KEY_MESSAGE, KEY_INPUT, KEY_SQUARE}}});
+    StartPlayback("Area");
+    ASSERT_TRUE(Engine().macroRunning);
+    TestRunQueue();
+    EXPECT_EQ(Text(App().messageLine), "Radius?");
+    EXPECT_FALSE(IsWindowEnabled(App().messageLine));
+    QWidget* line = text_fit::WidgetOf(App().messageLine);
+    ASSERT_NE(line, nullptr);
+    EXPECT_GE(text_fit::TextContrast(line), 4.5);
+    Char(27);
+}
+
 TEST_F(MacroWindow, EscapeWhilePausedEndsPlayback)
 {
     StartWith({{"Wait", {KEY_INPUT, '9'}}});
@@ -638,6 +653,97 @@ TEST_F(MacroWindow, ViewListsTheStepsOfTheDoubleClickedMacro)
         Command(d, IDCANCEL);
     });
     Menu(416);
+}
+
+// The macro dialogs with the keyboard alone: Build Conditional's six radio buttons are one Tab
+// stop, at the checked one, and the arrows move and check inside them; Return in a list whose
+// double-click means something does what the double-click does, and in Delete Macro's list,
+// whose double-click means nothing, still presses OK.
+TEST_F(MacroWindow, TheMacroDialogsWorkFromTheKeyboardAlone)
+{
+    StartWith({{"Old", {'9'}}, {"Sum", {'1', KEY_STORE, '0', '7', KEY_ENTER}}});
+    auto press = [](UINT vk, bool shift = false) {
+        TestKey(nullptr, vk, shift);
+        TestRunQueue();
+    };
+    auto focusedId = [] { return GetDlgCtrlID(GetFocus()); };
+
+    StartRecording("Cond");
+    Char('1');
+    Char('+');
+    OnDialog("BUILD", [&](HWND d) {
+        EXPECT_EQ(focusedId(), 105) << "the dialog opens on the checked radio button";
+        std::vector<int> tabs;
+        for (int i = 0; i < 7; ++i) {
+            press(VK_TAB);
+            tabs.push_back(focusedId());
+        }
+        EXPECT_EQ(tabs, (std::vector<int>{108, 110, 107, IDOK, IDCANCEL, IDHELP, 105}));
+        press(VK_TAB, true);
+        EXPECT_EQ(focusedId(), IDHELP) << "Shift+Tab goes back round";
+        press(VK_TAB);
+        press(VK_UP);
+        EXPECT_EQ(focusedId(), 103);
+        EXPECT_TRUE(IsDlgButtonChecked(d, 103));
+        EXPECT_FALSE(IsDlgButtonChecked(d, 105));
+        press(VK_TAB);
+        press(VK_TAB, true);
+        EXPECT_EQ(focusedId(), 103) << "the group's stop follows its check";
+        // Into the list, the second step, Return: its number goes to the GOTO field.
+        for (int i = 0; i < 3; ++i)
+            press(VK_TAB);
+        ASSERT_EQ(focusedId(), 107);
+        press(VK_DOWN);
+        press(VK_DOWN);
+        press(VK_RETURN);
+        EXPECT_TRUE(IsWindow(d)) << "Return in the list did not press OK";
+        EXPECT_EQ(ItemText(d, 110), "002");
+        SetDlgItemText(d, 108, "5");
+        press(VK_TAB, true);
+        press(VK_RETURN);
+    });
+    Click(1, 6); // tst
+    EXPECT_EQ(StepsOf("Cond"), (Bytes{'1', '+', KEY_TEST, COND_GREATER, '0', '5', '0', '0', '2'}));
+    StopRecording();
+
+    OnDialog("VIEWMAC", [&](HWND d) {
+        ASSERT_EQ(focusedId(), 101);
+        press(VK_END);
+        press(VK_RETURN);
+        EXPECT_TRUE(IsWindow(d));
+        EXPECT_EQ(ListItems(GetDlgItem(d, 104)), (std::vector<std::string>{"001: 1", "002: STORE IN 07", "003: ENTER (=)"}));
+        press(VK_ESCAPE);
+    });
+    Menu(416);
+
+    OnDialog("STARTREC", [&](HWND) {
+        ASSERT_EQ(focusedId(), 104);
+        press(VK_TAB);
+        TestType(nullptr, "o");
+        press(VK_RETURN);
+    });
+    Menu(407);
+    EXPECT_EQ(Macros().current, FindMacro("Old")) << "Return on a name records that macro anew";
+    EXPECT_TRUE(StepsOf("Old").empty());
+    StopRecording();
+
+    // Old picked with the Delete button (Space), then Return in the list: OK deletes the pick.
+    OnDialog("DELETEREC", [&](HWND) {
+        ASSERT_EQ(focusedId(), 101);
+        TestType(nullptr, "o");
+        press(VK_TAB);
+        press(VK_TAB);
+        ASSERT_EQ(focusedId(), 102);
+        press(VK_SPACE);
+        press(VK_TAB, true);
+        press(VK_TAB, true);
+        press(VK_DOWN);
+        press(VK_RETURN);
+    });
+    Menu(415);
+    EXPECT_EQ(FindMacro("Old"), -1);
+    EXPECT_NE(FindMacro("Cond"), -1);
+    EXPECT_NE(FindMacro("Sum"), -1);
 }
 
 // The listings' widest fixed texts, the conditional jumps with their targets among them, show

@@ -320,6 +320,39 @@ TEST_F(Dialog, TypingGoesThroughTheQueueWithUpperCaseAndTextLimit)
     EXPECT_EQ(updates, (std::vector<std::string>{"A", "AB", "AB1"}));
 }
 
+// Every printable character, shifted or not, reaches the field once: a key-down never types
+// (its character comes as WM_CHAR alone), and no character's key is taken for a navigation key
+// ("(" shares its code with Down, "$" with Home).
+TEST_F(Dialog, EveryPrintableCharacterIsTypedOnce)
+{
+    std::string printable;
+    for (char c = ' '; c <= '~'; ++c)
+        printable += c;
+    std::string upper = printable;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    // One key at a time, as a person types: the queue remembers only the latest native keys.
+    auto type = [&](HWND field) {
+        SetFocus(field);
+        for (char c : printable) {
+            const char one[2] = {c, 0};
+            TestType(nullptr, one);
+            TestRunQueue();
+        }
+    };
+    std::string name, plain;
+    Run([&](HWND dlg) {
+        type(GetDlgItem(dlg, ID_NAME));
+        type(GetDlgItem(dlg, ID_LIMITED));
+        name = Text(dlg, ID_NAME);
+        plain = Text(dlg, ID_LIMITED);
+        EndDialog(dlg, 1);
+    });
+    EXPECT_EQ(name, upper);
+    EXPECT_EQ(plain, printable);
+}
+
 TEST_F(Dialog, UndoTakesBackOnlyTheLastChange)
 {
     Run([&](HWND dlg) {
@@ -442,6 +475,30 @@ TEST_F(Dialog, TabMovesAmongTheTabStopsInTemplateOrder)
         TestKey(nullptr, VK_TAB, true);
         TestRunQueue();
         EXPECT_EQ(GetFocus(), GetDlgItem(dlg, ID_NAME));
+        EndDialog(dlg, 1);
+    });
+}
+
+// A radio group is one Tab stop, at its checked button even where only the group's first
+// button carries WS_TABSTOP (the usual template), and at its first while none is checked.
+TEST_F(Dialog, TabEntersARadioGroupAtItsCheckedButton)
+{
+    Run([&](HWND dlg) {
+        CheckRadioButton(dlg, ID_R1, ID_R3, ID_R3);
+        CheckRadioButton(dlg, ID_S1, ID_S2, 0);
+        SetFocus(GetDlgItem(dlg, ID_COMBO));
+        std::vector<int> stops;
+        for (int i = 0; i < 3; ++i) {
+            TestKey(nullptr, VK_TAB);
+            TestRunQueue();
+            stops.push_back(GetDlgCtrlID(GetFocus()));
+        }
+        EXPECT_EQ(stops, (std::vector<int>{ID_R3, ID_S1, IDOK}));
+        for (int i = 0; i < 2; ++i) {
+            TestKey(nullptr, VK_TAB, true);
+            TestRunQueue();
+        }
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, ID_R3));
         EndDialog(dlg, 1);
     });
 }
@@ -810,6 +867,43 @@ TEST(DialogParts, FocusAndTheDefaultButtonShow)
 
 // A list item wider than the list is cut at the list's edge, as Windows lists cut it: its
 // strokes run up to the edge, with no ellipsis in their place.
+// A text a person reads, a static's or an edit field's, stands out from its background by at
+// least 4.5:1 whether its control is enabled or not (the calculator's message line is a
+// disabled field); only disabled buttons may fade to grey.
+TEST(DialogParts, TextsStayReadableWhenTheirControlIsDisabled)
+{
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "ContrastOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("ContrastOwner", "owner", WS_OVERLAPPED | WS_VISIBLE, 20, 20, 400, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+    struct Case {
+        const char* name;
+        const char* cls;
+        DWORD style;
+        int inset; // the frame's pixels left out
+    } const cases[] = {
+        {"a static text", "STATIC", SS_LEFT, 0},
+        {"a message line (a multiline field without a border)", "EDIT", ES_MULTILINE, 0},
+        {"a framed field", "EDIT", WS_BORDER | ES_AUTOHSCROLL, 3},
+    };
+    for (const Case& c : cases) {
+        for (bool enabled : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (enabled ? ", enabled" : ", disabled"));
+            HWND control = CreateWindow(c.cls, "Radius?", WS_CHILD | WS_VISIBLE | c.style, 10, 10, 200, 20, owner,
+                                        ControlId(500), nullptr, nullptr);
+            EnableWindow(control, enabled ? TRUE : FALSE);
+            TestRunQueue();
+            QWidget* widget = text_fit::WidgetOf(control);
+            ASSERT_NE(widget, nullptr);
+            EXPECT_GE(text_fit::TextContrast(widget, c.inset), 4.5);
+            DestroyWindow(control);
+        }
+    }
+    DestroyWindow(owner);
+}
+
 TEST(DialogParts, ListCutsALongItemAtItsEdge)
 {
     RegisterDialogTemplate({.name = "LONGITEM", .cx = 100, .cy = 60,

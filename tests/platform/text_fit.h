@@ -1,6 +1,7 @@
 // Whether the texts of a dialog's controls show whole: each control is asked, through the
 // widget that draws it, whether its text (and a button's icon) fits inside it. Used by the
-// suites that own the dialog templates; WidgetOf also by the pixel tests of single controls.
+// suites that own the dialog templates; WidgetOf also by the pixel tests of single controls,
+// and TextContrast by those of readable texts.
 #pragma once
 
 #include "platform/windows.h"
@@ -16,6 +17,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,4 +101,36 @@ inline std::vector<std::string> CutTexts(HWND dialog)
     return cut;
 }
 
+// The contrast ratio (1 to 21, as the accessibility guidelines define it) of a widget's text
+// against its background, from its drawing: the background is its most common colour, the
+// text the pixel that differs from it most. `inset` pixels of each edge (a field's frame) are
+// left out.
+inline double TextContrast(QWidget* widget, int inset = 0)
+{
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto luminance = [](QRgb p) {
+        auto channel = [](int v) {
+            const double c = v / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(p)) + 0.7152 * channel(qGreen(p)) + 0.0722 * channel(qBlue(p));
+    };
+    std::map<QRgb, int> counts;
+    for (int y = inset; y < image.height() - inset; ++y)
+        for (int x = inset; x < image.width() - inset; ++x)
+            ++counts[image.pixel(x, y)];
+    if (counts.empty())
+        return 1.0;
+    const QRgb background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    const double lb = luminance(background);
+    double best = 1.0;
+    for (const auto& [pixel, count] : counts) {
+        const double lp = luminance(pixel);
+        best = std::max(best, (std::max(lb, lp) + 0.05) / (std::min(lb, lp) + 0.05));
+    }
+    return best;
+}
+
 } // namespace text_fit
+

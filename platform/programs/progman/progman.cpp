@@ -143,6 +143,24 @@ std::vector<std::string> TitleLines(HDC dc, const std::string& title, int width)
     return {title};
 }
 
+// The keyboard's place: a dotted frame around the selected item's title, as Windows marks the
+// focus.
+void DrawFocusMark(HDC dc, const RECT& r)
+{
+    HBRUSH dot = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
+    for (int x = r.left; x < r.right; x += 2) {
+        RECT top{x, r.top, x + 1, r.top + 1}, bottom{x, r.bottom - 1, x + 1, r.bottom};
+        FillRect(dc, &top, dot);
+        FillRect(dc, &bottom, dot);
+    }
+    for (int y = r.top; y < r.bottom; y += 2) {
+        RECT left{r.left, y, r.left + 1, y + 1}, right{r.right - 1, y, r.right, y + 1};
+        FillRect(dc, &left, dot);
+        FillRect(dc, &right, dot);
+    }
+    DeleteObject(dot);
+}
+
 void PaintGroups(HDC dc)
 {
     RECT client;
@@ -181,6 +199,7 @@ void PaintGroups(HDC dc)
             // one on the highlight.
             const bool selected = active && int(i) == pm.item;
             const std::vector<std::string> lines = TitleLines(dc, item.title, kCellWidth - 4);
+            RECT marked{cell.right, cell.bottom, cell.left, cell.top};
             for (std::size_t l = 0; l < lines.size(); ++l) {
                 RECT label{cell.left + 2, cell.top + 6 + kIconSize + int(l) * kLineHeight, cell.right - 2,
                            cell.top + 6 + kIconSize + int(l + 1) * kLineHeight};
@@ -191,10 +210,14 @@ void PaintGroups(HDC dc)
                     HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
                     FillRect(dc, &mark, highlight);
                     DeleteObject(highlight);
+                    marked = {std::min(marked.left, mark.left), std::min(marked.top, mark.top),
+                              std::max(marked.right, mark.right), std::max(marked.bottom, mark.bottom)};
                 }
                 SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
                 ExtTextOut(dc, left, label.top, ETO_CLIPPED, &label, lines[l].c_str(), int(lines[l].size()));
             }
+            if (selected && GetFocus() == pm.window)
+                DrawFocusMark(dc, {marked.left - 2, marked.top - 1, marked.right + 2, marked.bottom + 1});
         }
     }
 }
@@ -244,20 +267,35 @@ void ShowGroups(int selectGroup)
         InvalidateRect(pm.window, nullptr, TRUE);
 }
 
+bool ShowsItems(int group)
+{
+    const ProgmanGroup& g = ProgmanGroups()[std::size_t(group)];
+    return Shown(g) && !g.items.empty();
+}
+
+// The first item of the first group that shows items, or the first group alone when none does.
+void SelectFirstItem()
+{
+    const int count = int(ProgmanGroups().size());
+    for (int g = 0; g < count; ++g)
+        if (ShowsItems(g)) {
+            Select(g, 0);
+            return;
+        }
+    Select(count > 0 ? 0 : -1, -1);
+}
+
 // Arrow keys: left and right step through the items, up and down by rows; both go on into
 // the next or the previous group that shows items.
 void Move(UINT key)
 {
     const std::vector<ProgmanGroup>& groups = ProgmanGroups();
     const int columns = Columns();
-    const auto visible = [&](int g) { return Shown(groups[std::size_t(g)]) && !groups[std::size_t(g)].items.empty(); };
+    const auto visible = [&](int g) { return ShowsItems(g); };
     const auto count = [&](int g) { return int(groups[std::size_t(g)].items.size()); };
     int g = pm.group, i = pm.item;
     if (g < 0 || g >= int(groups.size()) || i < 0) {
-        for (g = 0; g < int(groups.size()) && !visible(g); ++g) {
-        }
-        if (g < int(groups.size()))
-            Select(g, 0);
+        SelectFirstItem();
         return;
     }
     const bool forward = key == VK_RIGHT || key == VK_DOWN;
@@ -376,6 +414,10 @@ LRESULT ProgmanWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         ShowSelection();
         InvalidateRect(window, nullptr, TRUE);
         return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(window, nullptr, TRUE); // the focus mark comes or goes
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         int group = -1, item = -1;
@@ -453,7 +495,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int showCommand)
     if (!pm.window)
         return 1;
     DdeListen();
-    ShowGroups(-1);
+    // The keyboard starts on the first item, so Return starts it and the arrows move from it.
+    SelectFirstItem();
     ShowWindow(pm.window, showCommand);
     UpdateWindow(pm.window);
     SetFocus(pm.window);

@@ -9,10 +9,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,7 +34,9 @@ QString SpanHtml(const QString& text, long link)
 
 QString HtmlOfParagraph(const HelpParagraph& paragraph)
 {
-    const QString open = paragraph.preformatted ? "<pre>" : "<p>";
+    // A preformatted line longer than the window wraps at its edge too: no topic needs
+    // scrolling sideways.
+    const QString open = paragraph.preformatted ? "<pre style=\"white-space: pre-wrap\">" : "<p>";
     const QString close = paragraph.preformatted ? "</pre>" : "</p>";
     const QChar breakAfter = paragraph.preformatted ? QChar('\n') : QChar(' ');
     QString html = open;
@@ -98,13 +103,14 @@ HelpViewer::HelpViewer(const QString& path, bool index, long context)
     message_->setStyleSheet("QLabel { background: #ffffe0; border: 1px solid #c0c0a0; padding: 4px; }");
     message_->hide();
     layout->addWidget(message_);
-    auto* splitter = new QSplitter(central);
-    topics_ = new QListWidget(splitter);
-    view_ = new QTextBrowser(splitter);
+    splitter_ = new QSplitter(central);
+    topics_ = new QListWidget(splitter_);
+    view_ = new QTextBrowser(splitter_);
     view_->setOpenLinks(false);
     view_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    splitter->setSizes({160, 460});
-    layout->addWidget(splitter, 1);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    splitter_->setSizes({160, 460});
+    layout->addWidget(splitter_, 1);
     setCentralWidget(central);
 
     connect(view_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { OpenLink(url); });
@@ -164,10 +170,28 @@ void HelpViewer::Load(const QString& path, bool index, long context)
     fileTitle_ = file_.title.empty() ? QFileInfo(path).fileName() : HelpTextFromAnsi(file_.title);
     for (const HelpTopic& topic : file_.topics)
         topics_->addItem(HelpTextFromAnsi(topic.title));
+    FitTopicList();
     if (index)
         ShowContents();
     else
         ShowContext(context);
+}
+
+// The topic list as wide as its longest title, so that every title shows whole; the window
+// grows by what the list takes beyond its first width.
+void HelpViewer::FitTopicList()
+{
+    int widest = 0;
+    for (int row = 0; row < topics_->count(); ++row)
+        widest = std::max(widest, topics_->fontMetrics().horizontalAdvance(topics_->item(row)->text()));
+    const int margins = 2 * topics_->frameWidth() + 4 * topics_->spacing() + 12;
+    const int scrollBar = topics_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int wanted = widest + margins + scrollBar;
+    QList<int> sizes = splitter_->sizes();
+    if (sizes.size() != 2 || wanted <= sizes[0])
+        return;
+    resize(width() + wanted - sizes[0], height());
+    splitter_->setSizes({wanted, sizes[1]});
 }
 
 void HelpViewer::ShowContext(long context)

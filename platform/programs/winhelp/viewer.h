@@ -12,6 +12,7 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QSplitter;
 class QTextBrowser;
 class QUrl;
 
@@ -41,6 +42,7 @@ private:
     void Say(const QString& text);
     void Show(long context, bool remember);
     void Step(int direction);
+    void FitTopicList();
 
     HelpFile file_;
     QString fileTitle_;
@@ -48,6 +50,7 @@ private:
     std::size_t position_ = 0;
     bool updating_ = false;
     QLabel* message_ = nullptr;
+    QSplitter* splitter_ = nullptr;
     QListWidget* topics_ = nullptr;
     QTextBrowser* view_ = nullptr;
     QAction* contentsAction_ = nullptr;

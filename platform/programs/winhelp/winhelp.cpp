@@ -121,6 +121,8 @@ int main(int argc, char** argv)
     if (caller.isValid())
         PlaceBeside(window, caller);
     window.show();
+    // The window takes the keyboard as it opens, also where no window manager gives it.
+    window.activateWindow();
 
     std::set<long> askers;
     if (opener > 0)

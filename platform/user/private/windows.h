@@ -41,6 +41,8 @@ ClassRec* FindClass(LPCSTR name);
 
 // ---- Geometry (window_geometry.cpp) --------------------------------------------------------
 
+// Whether a top-level window of this style has a caption (an overlapped one always has).
+bool HasCaption(DWORD style);
 // The non-client thickness a window of this style has (none for a child).
 RECT FrameFor(DWORD style, bool child, bool hasMenu);
 
@@ -49,7 +51,16 @@ RECT FrameFor(DWORD style, bool child, bool hasMenu);
 HWND TopLevelOf(HWND hwnd);   // the top-level window a window is in (itself when top-level)
 bool Within(HWND top, HWND h); // h is top or one of its descendants
 
+// ---- Creation (window_lifetime.cpp) --------------------------------------------------------
+
+// Tells the window manager which decorations and actions the top-level window has; called
+// before each show.
+void AskDecorations(WindowRec& w);
+
 // ---- Activation and the focus (focus.cpp) --------------------------------------------------
+
+// The X display when the desktop is X; null otherwise (the offscreen platform).
+void* X11Display();
 
 void TakeActivation(WindowRec& w);
 void PassActivation(HWND owner);

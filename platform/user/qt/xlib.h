@@ -1,7 +1,8 @@
 // The few things the platform asks of the X server itself: the only module that sees Xlib,
 // whose macros clash with Qt's names and ours. The window module sets the X input focus
 // directly on a desktop where no window manager answers activation requests (a bare X
-// server); the command-line check asks whether the display opens at all before Qt starts.
+// server) and tells the window manager which decorations a window has; the command-line
+// check asks whether the display opens at all before Qt starts.
 #pragma once
 
 namespace plat {
@@ -18,5 +19,14 @@ bool X11Viewable(void* display, unsigned long window);
 // Gives the X window the input focus at once (with the current time, which no focus change
 // of the server's own, such as a reverted focus when a window goes away, can outdate).
 void X11FocusWindow(void* display, unsigned long window);
+
+// What a window manager may offer for a window (its Motif hints): the frame's parts and the
+// actions. Qt's own hints always ask for resizing, which a fixed-size window cannot honour.
+struct X11Decorations {
+    bool title = false;
+    bool systemMenu = false; // the window menu and Close
+    bool minimize = false;
+};
+void X11SetDecorations(void* display, unsigned long window, const X11Decorations& d);
 
 } // namespace plat

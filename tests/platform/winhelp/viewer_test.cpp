@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include <cstdlib>
@@ -24,7 +27,10 @@ protected:
         static char name[] = "viewer_test";
         static char* argv[] = {name, nullptr};
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0); // in case the runner did not set it
-        static QApplication app(argc, argv);
+        // Kept to the end: destroyed among the exit handlers, after Qt's own statics, it
+        // crashes once a window has been shown.
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
     }
     void SetUp() override
     {
@@ -148,6 +154,34 @@ TEST_F(ViewerTest, LongParagraphsShowInBoundedBlocks)
     // The blocks of words end after a blank; every piece of the unbroken link keeps its target.
     EXPECT_TRUE(html.contains("word </p><p>word"));
     EXPECT_EQ(html.count("<a href=\"topic:1\">"), 3);
+}
+
+// At the viewer's first size every topic of the shipped help files fits its width (long lines,
+// preformatted ones too, wrap at the edge) and the list shows every title whole.
+TEST_F(ViewerTest, ShippedTopicsNeedNoSidewaysScrolling)
+{
+    for (const char* name : {"VELDRAM.HLP", "REGISTER.HLP"}) {
+        SCOPED_TRACE(name);
+        HelpViewer viewer(QString(VELDRAM_FILES_DIR "/") + name, true, 0);
+        ASSERT_EQ(viewer.Message(), "");
+        viewer.show();
+        QApplication::processEvents();
+        auto* topics = viewer.findChild<QListWidget*>();
+        auto* view = viewer.findChild<QTextBrowser*>();
+        ASSERT_TRUE(topics && view);
+        ASSERT_GT(topics->count(), 0);
+        for (int row = 0; row < topics->count(); ++row) {
+            const QString title = topics->item(row)->text();
+            SCOPED_TRACE(title.toStdString());
+            EXPECT_LE(topics->visualItemRect(topics->item(row)).left() + topics->fontMetrics().horizontalAdvance(title),
+                      topics->viewport()->width())
+                << "the title shows whole";
+            topics->setCurrentRow(row);
+            QApplication::processEvents();
+            EXPECT_LE(view->document()->idealWidth(), view->viewport()->width());
+            EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        }
+    }
 }
 
 } // namespace
