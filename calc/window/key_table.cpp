@@ -200,6 +200,13 @@ std::string Padded(const std::string& text, std::size_t width)
     return length >= width ? text + ' ' : text + std::string(width - length, ' ');
 }
 
+std::string HelpLine(const std::string& keys, const std::string& key, const char* meaning)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-20s %-6s %s\r\n", keys.c_str(), key.c_str(), meaning);
+    return line;
+}
+
 } // namespace
 
 std::span<const KeyBinding> KeyBindings()
@@ -340,14 +347,34 @@ std::string KeyListing()
 
 std::string KeyboardHelpText()
 {
-    std::string text;
+    std::string text = HelpLine("Keyboard", "Key", "What it does");
     for (const KeyBinding& b : bindings) {
         std::string storage;
         const char* caption = KeypadCaption(b, storage);
         const std::string key = caption ? AnsiCaption(b, caption) : std::string(b.name);
-        char line[160];
-        std::snprintf(line, sizeof line, "  %-20s %-6s %s\r\n", KeysText(b).c_str(), key.c_str(), b.meaning);
-        text += line;
+        text += HelpLine(KeysText(b), key, b.meaning);
     }
     return text;
+}
+
+std::string WithKeyboardHelp(std::string_view helpFile)
+{
+    constexpr std::string_view begin = "\n; Made from the calculator's key table";
+    constexpr std::string_view end = "\n; End of the part made from the key table.";
+    const std::size_t b = helpFile.find(begin);
+    const std::size_t e = b == std::string_view::npos ? b : helpFile.find(end, b);
+    if (e == std::string_view::npos)
+        return {};
+    const std::size_t afterBegin = helpFile.find('\n', b + 1);
+    std::string file(helpFile.substr(0, afterBegin + 1));
+    // The marker comment may run over several lines, each a comment.
+    std::size_t from = afterBegin + 1;
+    while (from < e + 1 && helpFile[from] == ';') {
+        const std::size_t next = helpFile.find('\n', from);
+        file += helpFile.substr(from, next - from + 1);
+        from = next + 1;
+    }
+    file += KeyboardHelpText();
+    file += helpFile.substr(e + 1);
+    return file;
 }
