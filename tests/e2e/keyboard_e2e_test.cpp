@@ -96,14 +96,12 @@ TEST_F(Keyboard, ViewMacroAndPrintIt)
 TEST_F(Keyboard, BuildConditional)
 {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(LocateKeypad());
     Keys("alt+m r");
     ASSERT_FALSE(FocusedDialog("Macro Recorder").empty());
     Type("Test");
     Keys("Return");
     ASSERT_TRUE(BackToCalculator());
-    // The tst key has no keyboard equivalent: the one click of this test opens the dialog.
-    ClickKey(1, 6);
+    Keys("ctrl+t"); // tst
     ASSERT_FALSE(FocusedDialog("Build conditional").empty());
     // From the first radio button down the group to "x >", then to the two fields.
     Keys("Down Down Down Down Tab Tab");
