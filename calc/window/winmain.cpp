@@ -1,20 +1,40 @@
-// The calculator's process entry. The platform's main() calls WinMain; the command line is
-// not examined (the platform answers --help and --version before).
+// The calculator's process entry. The platform's main() calls WinMain; before that it answers
+// --help and --version and runs the options below, which need no display.
+#include "calc/window/key_table.h"
 #include "calc/window/startup.h"
 #include "calc/window/window_hooks.h"
 #include "platform/main/winmain.h"
 
+#include <cstdio>
+
+namespace {
+
+int ListKeys(const char*)
+{
+    std::fputs(KeyListing().c_str(), stdout);
+    return 0;
+}
+
+// The calculator's own options; an argument that is none of them ends it with status 2.
+const ProgramOption options[] = {
+    {"--keys", nullptr, "list the keypad's keys, their names and keyboard keys", ListKeys},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
 const ProgramAbout& AboutProgram()
 {
     static const ProgramAbout about{
-        "veldram", "[--help | --version]", "Veldram, the programmable calculator.",
+        "veldram", "", "Veldram, the programmable calculator.",
         "  C:\\WINDOWS\\WIN.INI  [VELDRAM] Dir: the installation directory, Dir below\n"
         "  Dir\\VELDRAM.MAC     the macros, saved at the end of a recording and at exit\n"
         "  Dir\\VELDRAM.CFG     macro keys, registers, the chosen konstant and conversion\n"
         "  Dir\\VELDRAM.CNV     the conversions, a text file of your own to edit\n"
         "  Dir\\README.TXT      read me; checked at start, with REGISTER.HLP\n"
         "  Dir\\VELDRAM.HLP     the help, and REGISTER.HLP the licence\n"
-        "  C:\\WINDOWS\\WIN.INI  [windows] device: the printer of macro listings\n"};
+        "  C:\\WINDOWS\\WIN.INI  [windows] device: the printer of macro listings\n",
+        nullptr, options};
     return about;
 }
 
