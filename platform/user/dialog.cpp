@@ -31,16 +31,15 @@ bool Usable(HWND h)
     return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
-// The dialog font's base units: the average width of the letters and the height, as Windows
-// measures them for dialog units, of the face at its natural width (the drawn face is narrower,
-// as the Windows fonts the templates were made for).
+// The dialog font's base units: the average width of the letters and the line height, as
+// Windows measures them for dialog units, of the face the layouts were fitted to (the drawn face
+// is narrower, as the Windows fonts the templates were made for).
 void BaseUnits(HFONT font, int& x, int& y)
 {
-    const RealFont& rf = Realise(font);
-    QFontMetrics fm(rf.layoutFont);
+    QFontMetrics fm(Realise(font).layoutFont);
     int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     x = std::max(1, (width / 26 + 1) / 2);
-    y = std::max(1, rf.tm.tmHeight);
+    y = std::max(1, fm.height());
 }
 
 // The dialog manager's focus: a field it gives the focus to has its whole text selected, so
