@@ -1,51 +1,28 @@
-// Every face the programs draw with shows each printable character of its code page as a picture of
-// its own, at the desktop's scales 1 and 2: the system font (the calculator's panel and message
-// line, the installer's status lines), the dialogs' and message boxes' 8-point Helv, and the
-// keypad's OEM font. Characters are drawn one by one as the programs draw text, and no two of a
-// face may come out alike: same pixels, or pixels that differ only faintly.
+// Every face the calculator and the installer draw with shows each printable character of its
+// code page as a picture of its own, at the desktop's scales 1 and 2: the system font (the
+// panel, the message line, the installer's status lines), the dialogs' and message boxes' font
+// (8-point Helv, here of View Macro's step list) and the keypad's OEM font. Characters are drawn
+// one by one as the programs draw text, and no two of a face may come out alike: same pixels, or
+// pixels that differ only faintly.
+#include "calc_fixture.h"
 #include "platform/gdi/qt/drawing.h"
-#include "platform/windows.h"
 
 #include <QChar>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+namespace calc_test {
 namespace {
-
-struct Face {
-    const char* name;
-    HFONT (*make)();
-};
-
-// Made as the programs make them.
-const Face kFaces[] = {
-    {"system", [] { return static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }},
-    {"dialog",
-     [] { // a template's font 8 "Helv" at 96 pixels per inch
-         LOGFONT lf;
-         lf.lfHeight = -11;
-         lf.lfWeight = FW_NORMAL;
-         std::strncpy(lf.lfFaceName, "Helv", LF_FACESIZE - 1);
-         return CreateFontIndirect(&lf);
-     }},
-    {"keypad",
-     [] {
-         return CreateFont(7, 7, 0, 0, 300, 0, 0, 0, OEM_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, FIXED_PITCH, "System");
-     }},
-};
 
 // What a person tells apart, in ink from 0 (paper) to 255: every character leaves a mark at least
 // kMark dark; two pictures differ when some pixel of one is at least kDiffer darker than in the
 // other (less is a faint shade at an antialiased edge); the lookalikes differ plainly, by at least
-// kPlain in two client pixels or more.
+// kPlain in two pixels at scale 1 and four at scale 2.
 constexpr int kMark = 96, kDiffer = 32, kPlain = 64;
 
 struct Glyph {
@@ -100,14 +77,42 @@ std::string Describe(const Glyph& g)
     return "\"" + s.toStdString() + "\" (" + code + ")";
 }
 
-class Glyphs : public testing::TestWithParam<int> { };
+struct Face {
+    const char* name;
+    HFONT font;
+};
+
+class Glyphs : public CalcFixture, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        CalcFixture::SetUp();
+        ASSERT_EQ(Start(), 1);
+        viewMacro = CreateDialog(nullptr, "VIEWMAC", Main(),
+                                 [](HWND, UINT m, WPARAM, LPARAM) -> BOOL { return m == WM_INITDIALOG; });
+        ASSERT_NE(viewMacro, nullptr);
+        faces = {{"system", static_cast<HFONT>(GetStockObject(SYSTEM_FONT))},
+                 {"dialog", HFONT(SendMessage(GetDlgItem(viewMacro, 104), WM_GETFONT, 0, 0))},
+                 {"keypad", App().keypadFont}};
+        for (const Face& face : faces)
+            ASSERT_NE(face.font, nullptr) << face.name;
+    }
+    void TearDown() override
+    {
+        if (viewMacro)
+            DestroyWindow(viewMacro);
+        CalcFixture::TearDown();
+    }
+
+    HWND viewMacro = nullptr;
+    std::vector<Face> faces;
+};
 
 TEST_P(Glyphs, EveryPrintableCharacterOfEachFaceLooksItsOwn)
 {
     const int scale = GetParam();
-    for (const Face& face : kFaces) {
-        HFONT font = face.make();
-        const std::vector<Glyph> glyphs = DrawEach(font, scale);
+    for (const Face& face : faces) {
+        const std::vector<Glyph> glyphs = DrawEach(face.font, scale);
         EXPECT_GT(glyphs.size(), 180u) << face.name;
         for (size_t i = 0; i < glyphs.size(); ++i) {
             EXPECT_GE(*std::max_element(glyphs[i].ink.begin(), glyphs[i].ink.end()), kMark)
@@ -120,7 +125,6 @@ TEST_P(Glyphs, EveryPrintableCharacterOfEachFaceLooksItsOwn)
                     << Describe(glyphs[j]);
             }
         }
-        DeleteObject(font);
     }
 }
 
@@ -129,9 +133,8 @@ TEST_P(Glyphs, LookalikesDifferPlainly)
 {
     const int scale = GetParam();
     const char* const groups[] = {"()", "[]", "{}", "|Il1", "J|", "O0"};
-    for (const Face& face : kFaces) {
-        HFONT font = face.make();
-        const std::vector<Glyph> glyphs = DrawEach(font, scale);
+    for (const Face& face : faces) {
+        const std::vector<Glyph> glyphs = DrawEach(face.font, scale);
         auto find = [&](char c) {
             return std::find_if(glyphs.begin(), glyphs.end(), [c](const Glyph& g) { return g.byte == BYTE(c); });
         };
@@ -148,7 +151,6 @@ TEST_P(Glyphs, LookalikesDifferPlainly)
                 }
             }
         }
-        DeleteObject(font);
     }
 }
 
@@ -156,3 +158,4 @@ INSTANTIATE_TEST_SUITE_P(Scales, Glyphs, testing::Values(1, 2),
                          [](const testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
 
 } // namespace
+} // namespace calc_test
