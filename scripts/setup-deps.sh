@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libx11-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-dejavu-core fonts-dejavu-extra
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   xvfb xdotool xclip x11-utils imagemagick openbox
   poppler-utils
   desktop-file-utils xdg-utils

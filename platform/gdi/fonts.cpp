@@ -1,15 +1,14 @@
 // Font realisation with Windows-like metrics, and text between the programs' code pages and Qt.
 //
-// The system font is DejaVu Sans Condensed Bold, narrowed further, at the size whose height is
-// 16 pixels, as the Windows 3.x system font on VGA, and Helv a narrowed DejaVu Sans; OEM-charset
-// and fixed-pitch fonts map to DejaVu Sans Mono, "Tms Rmn"-like faces to DejaVu Serif, the rest
-// to DejaVu Sans.
+// The system font and the dialog fonts (Helv, MS Sans Serif) are Liberation Sans Narrow, a narrow
+// design hinted for the screen, at its natural width: the system font bold at the size whose height
+// is 16 pixels, as the Windows 3.x system font on VGA. OEM-charset and fixed-pitch fonts map to
+// DejaVu Sans Mono, "Tms Rmn"-like faces to DejaVu Serif, the rest to DejaVu Sans. Every face is
+// drawn as the desktop's fontconfig asks (antialiasing, hint style).
 #include "platform/gdi/qt/drawing.h"
 #include "platform/kernel/codepage.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QRawFont>
 
 #include <algorithm>
@@ -38,30 +37,31 @@ bool FaceIs(const char* face, std::initializer_list<const char*> names)
     return false;
 }
 
-// The Windows dialog fonts are narrower than DejaVu for the same letters, and the layouts made
-// for them count on that: the calculator's panel has room between its indicators and its
-// exponent for a 30-character number only with digits 7 pixels wide in the system font's
-// 16-pixel cell, and the dialog templates' texts fit their controls only with narrow letters.
-// The stand-ins are DejaVu Sans narrowed to these stretches (Qt takes the Condensed face and
-// narrows it further); dialog units stay those of the face at its natural width (`layoutFont`),
-// so every dialog keeps its size and its texts fit inside it.
-constexpr int SYSTEM_FONT_STRETCH = 70;
-constexpr int DIALOG_FONT_STRETCH = 65;
-
-// The line height of the DejaVu faces in em (their ascender and descender, 2384 of 2048 units).
-constexpr double DEJAVU_LINE_PER_EM = 2384.0 / 2048.0;
+// The Windows system and dialog fonts are narrower than DejaVu Sans for the same letters, and the
+// layouts made for them count on that: the calculator's panel has room between its indicators and
+// its exponent for a 30-character number only with digits at most 7 pixels wide in the system
+// font's 16-pixel cell, and the dialog templates' texts fit their controls only with narrow
+// letters. A face designed narrow keeps its letters apart and its shapes distinct at these sizes,
+// where a wide face squeezed to fit does not.
+constexpr const char* NARROW_FAMILY = "Liberation Sans Narrow";
+// The dialog faces draw it at 10/11 of the size asked: Helv 8's 11-pixel letters become 10 pixels,
+// capitals 7 pixels high, at which the templates' widest text (Build Conditional's listing of a
+// conditional jump) fits its list.
+constexpr int DIALOG_SIZE_NUMERATOR = 10, DIALOG_SIZE_DENOMINATOR = 11;
+// The face the dialog templates' units were fitted to: dialog units are measured in it at the
+// dialog font's size (`layoutFont`), whatever face draws, so every dialog keeps its size.
+constexpr const char* LAYOUT_FAMILY = "DejaVu Sans";
 
 // Cell height in pixels -> the largest Qt pixel size whose line height fits it. The line height of
-// an outline font grows in proportion to its size, so the family's proportion gives the size to
-// within hinting's rounding, and measuring the neighbours settles that. The face is looked up
-// once, at the guess (mostly the answer, which is then loaded already); other sizes are
-// measured on copies of that face, which need no search of the installed fonts. A line is as
-// high as QFontMetrics counts it, the ascent and the descent each rounded.
+// an outline font grows in proportion to its size, so the face's proportion at the cell's size
+// gives the size to within hinting's rounding, and measuring the neighbours settles that. The face
+// is looked up once; other sizes are measured on copies of it, which need no search of the
+// installed fonts. A line is as high as QFontMetrics counts it, the ascent and the descent each
+// rounded.
 int PixelSizeForHeight(QFont f, int cellHeight)
 {
     cellHeight = std::max(1, cellHeight);
-    int size = std::max(1, int(std::lround(cellHeight / DEJAVU_LINE_PER_EM)));
-    f.setPixelSize(size);
+    f.setPixelSize(cellHeight);
     QRawFont face = QRawFont::fromFont(f);
     auto height = [&f, &face](int pixels) {
         face.setPixelSize(pixels);
@@ -70,11 +70,26 @@ int PixelSizeForHeight(QFont f, int cellHeight)
         f.setPixelSize(pixels);
         return QFontMetrics(f).height();
     };
+    int size = std::max(1, int(std::lround(double(cellHeight) * cellHeight / std::max(1, height(cellHeight)))));
     while (size > 1 && height(size) > cellHeight)
         --size;
     while (height(size + 1) <= cellHeight)
         ++size;
     return size;
+}
+
+// The pixel size for a request: the system font's 16-pixel cell, the OEM raster font's nearest cell
+// (8 x 12: smaller requests get that cell), a negative height as the character's own height, a
+// positive one as the whole cell, and no height as a 13-pixel cell.
+int PixelSize(const QFont& f, const LOGFONT& lf, bool systemLike, bool oem)
+{
+    if (systemLike)
+        return PixelSizeForHeight(f, 16);
+    if (oem || FaceIs(lf.lfFaceName, {"Terminal"}))
+        return PixelSizeForHeight(f, std::max(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight, 12));
+    if (lf.lfHeight < 0)
+        return -lf.lfHeight;
+    return PixelSizeForHeight(f, lf.lfHeight > 0 ? lf.lfHeight : 13);
 }
 
 // The widest character, for tmMaxCharWidth. The Windows raster fonts' widest characters are W and
@@ -91,53 +106,46 @@ int WidestCharacter(const QFontMetrics& fm, bool fixed)
     return widest;
 }
 
-RealFont Build(const LOGFONT& lf, bool stockSystem)
+QFont Face(const QString& family, const LOGFONT& lf, bool bold)
 {
-    RealFont r;
-    r.oem = lf.lfCharSet == OEM_CHARSET;
-    QString family = "DejaVu Sans";
-    bool fixed = (lf.lfPitchAndFamily & 3) == FIXED_PITCH || r.oem ||
-                 FaceIs(lf.lfFaceName, {"Courier", "Courier New", "Terminal", "Fixedsys", "Line Printer"});
-    if (fixed)
-        family = "DejaVu Sans Mono";
-    else if (FaceIs(lf.lfFaceName, {"Tms Rmn", "Times New Roman", "Times", "Roman"}))
-        family = "DejaVu Serif";
-    bool systemLike = stockSystem || (!fixed && FaceIs(lf.lfFaceName, {"System", ""}) && lf.lfHeight == 0);
-    bool bold = lf.lfWeight >= 600 || systemLike;
     QFont f(family);
     f.setBold(bold);
     f.setItalic(lf.lfItalic != 0);
     f.setUnderline(lf.lfUnderline != 0);
     f.setStrikeOut(lf.lfStrikeOut != 0);
-    // The DejaVu faces hold every character of both code pages, so no other font is merged in
-    // (which would cost a sorted search of every installed font for each face at start).
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch | QFont::NoFontMerging));
-    f.setHintingPreference(QFont::PreferFullHinting);
-    // Narrowing keeps a DejaVu face's heights, so the size is found on the face that is drawn,
-    // and the natural one is loaded only when a dialog measures its units in it.
-    QFont natural = f;
-    if (systemLike)
-        f.setStretch(SYSTEM_FONT_STRETCH);
-    else if (FaceIs(lf.lfFaceName, {"Helv", "MS Sans Serif"}))
-        f.setStretch(DIALOG_FONT_STRETCH);
-    int pixelSize = 0;
-    if (systemLike) {
-        pixelSize = PixelSizeForHeight(f, 16);
-    } else if (r.oem || FaceIs(lf.lfFaceName, {"Terminal"})) {
-        // The OEM raster font's nearest cell is 8 x 12: smaller requests get that cell.
-        int h = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-        pixelSize = PixelSizeForHeight(f, std::max(h, 12));
-    } else if (lf.lfHeight < 0) {
-        pixelSize = -lf.lfHeight;
-    } else if (lf.lfHeight > 0) {
-        pixelSize = PixelSizeForHeight(f, lf.lfHeight);
-    } else {
-        pixelSize = PixelSizeForHeight(f, 13);
-    }
-    f.setPixelSize(pixelSize);
-    natural.setPixelSize(pixelSize);
-    r.layoutFont = natural;
+    // Each face holds every character of its code page, so no other font is merged in (which would
+    // cost a sorted search of every installed font for each face at start).
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferMatch | QFont::NoFontMerging));
+    return f;
+}
+
+RealFont Build(const LOGFONT& lf, bool stockSystem)
+{
+    RealFont r;
+    r.oem = lf.lfCharSet == OEM_CHARSET;
+    bool fixed = (lf.lfPitchAndFamily & 3) == FIXED_PITCH || r.oem ||
+                 FaceIs(lf.lfFaceName, {"Courier", "Courier New", "Terminal", "Fixedsys", "Line Printer"});
+    bool systemLike = stockSystem || (!fixed && FaceIs(lf.lfFaceName, {"System", ""}) && lf.lfHeight == 0);
+    bool dialogFace = !systemLike && !fixed && FaceIs(lf.lfFaceName, {"Helv", "MS Sans Serif"});
+    QString family = "DejaVu Sans";
+    if (fixed)
+        family = "DejaVu Sans Mono";
+    else if (systemLike || dialogFace)
+        family = NARROW_FAMILY;
+    else if (FaceIs(lf.lfFaceName, {"Tms Rmn", "Times New Roman", "Times", "Roman"}))
+        family = "DejaVu Serif";
+    bool bold = lf.lfWeight >= 600 || systemLike;
+    QFont f = Face(family, lf, bold);
+    int size = PixelSize(f, lf, systemLike, r.oem);
+    if (dialogFace)
+        size = std::max(1, (size * DIALOG_SIZE_NUMERATOR + DIALOG_SIZE_DENOMINATOR / 2) / DIALOG_SIZE_DENOMINATOR);
+    f.setPixelSize(size);
     r.font = f;
+    r.layoutFont = f;
+    if (systemLike || dialogFace) {
+        r.layoutFont = Face(LAYOUT_FAMILY, lf, bold);
+        r.layoutFont.setPixelSize(PixelSize(r.layoutFont, lf, systemLike, r.oem));
+    }
     QFontMetrics fm(f);
     TEXTMETRIC& tm = r.tm;
     tm.tmAscent = fm.ascent();
@@ -190,7 +198,8 @@ QString ToQt(const char* bytes, int count, HFONT font)
         if (rf.oem)
             c = codepage::FromOem(b);
         else if (rf.degreeMark && b == 0xF8)
-            c = 0x00B0; // the engine's OEM degrees mark, shown as the degree sign it means
+            c = 0x00B0; // the engine's OEM degrees mark, shown as the degree sign it
+                        // means
         else
             c = codepage::FromAnsi(b);
         s += QString::fromUcs4(&c, 1);

@@ -72,16 +72,15 @@ bool ReturnAsDoubleClick(HWND dialog, HWND focus)
     return SendMessage(dialog, WM_COMMAND, WPARAM(f->id), LPARAM(MAKELONG(WORD(HandleValue(focus)), WORD(LBN_DBLCLK)))) != 0;
 }
 
-// The dialog font's base units: the average width of the letters and the height, as Windows
-// measures them for dialog units, of the face at its natural width (the drawn face is narrower,
-// as the Windows fonts the templates were made for).
+// The dialog font's base units: the average width of the letters and the line height, as
+// Windows measures them for dialog units, of the face the layouts were fitted to (the drawn face
+// is narrower, as the Windows fonts the templates were made for).
 void BaseUnits(HFONT font, int& x, int& y)
 {
-    const RealFont& rf = Realise(font);
-    QFontMetrics fm(rf.layoutFont);
+    QFontMetrics fm(Realise(font).layoutFont);
     int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     x = std::max(1, (width / 26 + 1) / 2);
-    y = std::max(1, rf.tm.tmHeight);
+    y = std::max(1, fm.height());
 }
 
 // The dialog manager's focus: a field it gives the focus to has its whole text selected, so

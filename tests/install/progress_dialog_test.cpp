@@ -3,6 +3,8 @@
 
 #include "install/progress.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
@@ -153,10 +155,17 @@ TEST_F(SetupFixture, StatusLinePaintsItsTextOnTheWindowColour)
     RECT client;
     GetClientRect(line, &client);
     SetWindowText(line, "WWWWWWWW");
+    // Ink: a pixel at least three quarters of the way from the window colour to the text
+    // colour (the letters' edges are antialiased, their strokes need not cover a whole pixel).
+    auto distance = [](COLORREF a, COLORREF b) {
+        return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+               std::abs(GetBValue(a) - GetBValue(b));
+    };
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT), window = GetSysColor(COLOR_WINDOW);
     bool ink = false;
     for (int x = 0; x < 40 && !ink; ++x)
         for (int y = 0; y < client.bottom && !ink; ++y)
-            ink = TestGetPixel(line, x, y) == GetSysColor(COLOR_WINDOWTEXT);
+            ink = 4 * distance(TestGetPixel(line, x, y), text) <= distance(window, text);
     EXPECT_TRUE(ink);
     EXPECT_EQ(TestGetPixel(line, client.right - 1, client.bottom - 1), GetSysColor(COLOR_WINDOW));
 }

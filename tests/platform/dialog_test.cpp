@@ -919,11 +919,12 @@ TEST(DialogParts, ListCutsALongItemAtItsEdge)
     const QImage img = list->viewport()->grab().toImage();
     const QRect item = list->visualItemRect(list->item(0));
     // Half-way up the letters: an ellipsis has nothing there, a cut row of I's has its strokes.
-    // The last columns are left out, where the focus rectangle runs.
+    // The last columns are left out, where the focus rectangle runs. An antialiased stroke may
+    // fall between two columns, each then half dark.
     const int y = item.center().y() - 2;
     bool stroke = false;
     for (int x = img.width() - 8; x < img.width() - 4; ++x)
-        stroke = stroke || qGray(img.pixel(x, y)) < 96;
+        stroke = stroke || qGray(img.pixel(x, y)) < 160;
     EXPECT_TRUE(stroke) << "the item's last columns hold a cut letter, not an ellipsis";
     DestroyWindow(dlg);
 }

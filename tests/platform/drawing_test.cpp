@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QRegion>
@@ -268,25 +269,26 @@ TEST_F(Drawing, EveryCharacterOfTheCodePageIsInItsFace)
     }
 }
 
-// A cell gets the largest size whose line, as Qt measures it, fits the cell. The narrowed faces
-// (the system font, Helv) find their sizes on themselves: narrowing keeps a face's heights, so
-// they get the sizes of the faces at their natural widths.
-TEST_F(Drawing, NarrowedFacesGetTheSizesOfTheirNaturalFaces)
+// A cell gets the largest size whose line, as Qt measures it, fits the cell, in the face that
+// draws it: the system font and the dialog faces (Helv, MS Sans Serif) a narrow design, the
+// others DejaVu. The dialog faces are drawn smaller than that, so only their line's fit holds.
+TEST_F(Drawing, CellsGetTheLargestSizeWhoseLineFits)
 {
     struct Font {
         int cell, weight;
         const char* face;
-        const char* family = "DejaVu Sans";
+        const char* family;
+        bool largest = true;
     };
-    std::vector<Font> fonts{{16, 700, "System"}};
+    std::vector<Font> fonts{{16, 700, "System", "Liberation Sans Narrow"}};
     for (int cell = 8; cell <= 30; ++cell) {
-        fonts.push_back({cell, 400, "Helv"});
-        fonts.push_back({cell, 700, "MS Sans Serif"});
+        fonts.push_back({cell, 400, "Helv", "Liberation Sans Narrow", false});
+        fonts.push_back({cell, 700, "MS Sans Serif", "Liberation Sans Narrow", false});
         fonts.push_back({cell, 400, "Courier", "DejaVu Sans Mono"});
         fonts.push_back({cell, 700, "Tms Rmn", "DejaVu Serif"});
     }
     for (int cell = 31; cell <= 96; cell += 13)
-        fonts.push_back({cell, 400, "Arial"});
+        fonts.push_back({cell, 400, "Arial", "DejaVu Sans"});
     for (const Font& f : fonts) {
         const bool system = std::string(f.face) == "System";
         HFONT font = CreateFont(system ? 0 : f.cell, 0, 0, 0, f.weight, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
@@ -295,17 +297,18 @@ TEST_F(Drawing, NarrowedFacesGetTheSizesOfTheirNaturalFaces)
         TEXTMETRIC tm;
         GetTextMetrics(dc, &tm);
         const int size = tm.tmHeight - tm.tmInternalLeading;
-        QFont natural(f.family);
-        natural.setBold(f.weight >= 600);
-        natural.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
-        natural.setHintingPreference(QFont::PreferFullHinting);
-        auto height = [&natural](int pixels) {
-            natural.setPixelSize(pixels);
-            return QFontMetrics(natural).height();
+        EXPECT_EQ(QFontInfo(plat::Realise(font).font).family(), f.family) << f.face << " " << f.cell;
+        QFont face(f.family);
+        face.setBold(f.weight >= 600);
+        face.setStyleStrategy(QFont::StyleStrategy(QFont::PreferMatch | QFont::NoFontMerging));
+        auto height = [&face](int pixels) {
+            face.setPixelSize(pixels);
+            return QFontMetrics(face).height();
         };
         EXPECT_EQ(tm.tmHeight, height(size)) << f.face << " " << f.cell;
         EXPECT_LE(height(size), f.cell) << f.face << " " << f.cell;
-        EXPECT_GT(height(size + 1), f.cell) << f.face << " " << f.cell;
+        if (f.largest)
+            EXPECT_GT(height(size + 1), f.cell) << f.face << " " << f.cell;
         SelectObject(dc, old);
         DeleteObject(font);
     }

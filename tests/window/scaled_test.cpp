@@ -2,6 +2,9 @@
 // the layout stays in client pixels, the backing image has twice as many device pixels each
 // way, and the panel is drawn at that resolution, not enlarged afterwards.
 #include "calc_fixture.h"
+#include "platform/gdi/qt/drawing.h"
+
+#include <QImage>
 
 #include <cstdlib>
 
@@ -41,28 +44,47 @@ TEST_F(Scaled, PanelEdgeIsTwoDevicePixelsThick)
     EXPECT_EQ(Device(22, 61), RGB(192, 192, 192));
 }
 
+// The panel's value is "0.0000" in green as the system font draws it at the device resolution
+// (antialiased as the desktop asks): pixel for pixel the font's own drawing of it on a surface of
+// twice the resolution, not a picture drawn at client resolution and enlarged.
 TEST_F(Scaled, ValueIsDrawnSharpAtDoubleSize)
 {
+    ASSERT_STREQ(Engine().displayText, "0.0000");
     const DisplayRect& d = Engine().displayRect;
-    int top = 1 << 20, bottom = -1;
-    bool blockOfTwoColours = false;
-    for (int y = 2 * d.top; y < 2 * d.bottom; ++y) {
-        for (int x = 2 * d.left; x < 2 * d.right; ++x) {
-            const COLORREF p = Device(x, y);
-            ASSERT_TRUE(p == RGB(0, 0, 0) || p == RGB(0, 255, 0)) << "a blended pixel at " << x << "," << y;
-            if (p == RGB(0, 255, 0)) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-                // An enlarged picture would repeat each pixel in its 2 × 2 block.
-                const int bx = x & ~1, by = y & ~1;
-                blockOfTwoColours = blockOfTwoColours || Device(bx, by) != Device(bx + 1, by) ||
-                                    Device(bx, by) != Device(bx, by + 1) || Device(bx, by) != Device(bx + 1, by + 1);
-            }
+    const QRect area(2 * d.left, 2 * d.top, 2 * (d.right - d.left), 2 * (d.bottom - d.top));
+    QImage shown(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            const COLORREF p = Device(area.left() + x, area.top() + y);
+            ASSERT_TRUE(GetRValue(p) == 0 && GetBValue(p) == 0)
+                << "a pixel of neither black nor green at " << area.left() + x << "," << area.top() + y;
+            shown.setPixel(x, y, qRgb(0, GetGValue(p), 0));
         }
     }
-    ASSERT_GE(bottom, top) << "0.0000 in green";
-    EXPECT_GE(bottom - top + 1, 18) << "the digits are twice their 9 to 11 client pixels";
-    EXPECT_TRUE(blockOfTwoColours) << "the text is drawn at the device resolution";
+    QImage drawn(area.size(), QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(2);
+    drawn.fill(Qt::black);
+    HDC dc = plat::MakeImageDC(&drawn, QRect(QPoint(0, 0), area.size() / 2), nullptr, nullptr, nullptr);
+    SetTextColor(dc, RGB(0, 255, 0));
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, 0, 0, "0.0000", 6);
+    plat::FreeImageDC(dc);
+    drawn.setDevicePixelRatio(1);
+
+    // Each cut to the box of its lit pixels.
+    auto lit = [](const QImage& img) {
+        QRect box;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGreen(img.pixel(x, y)) != 0)
+                    box |= QRect(x, y, 1, 1);
+        return img.copy(box);
+    };
+    const QImage value = lit(shown), font = lit(drawn);
+    ASSERT_FALSE(value.isNull()) << "0.0000 in green";
+    EXPECT_GE(value.height(), 18) << "the digits are twice their 9 to 11 client pixels";
+    EXPECT_EQ(value.size(), font.size());
+    EXPECT_TRUE(value == font) << "the panel's pixels are the font's own at the device resolution";
 }
 
 } // namespace

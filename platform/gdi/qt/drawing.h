@@ -30,7 +30,7 @@ void FollowDesktopScale();
 // The realised font for a font object: Qt font plus Windows metrics.
 struct RealFont {
     QFont font;
-    QFont layoutFont; // the same face at its natural width, which dialog units are measured in
+    QFont layoutFont; // the face dialog units are measured in, at the same size
     TEXTMETRIC tm;
     bool oem = false;
     bool degreeMark = false; // the stock system font shows OEM byte 0xF8 as a degree sign
