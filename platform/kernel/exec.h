@@ -12,9 +12,8 @@
 // arrives. The child's nCmdShow arrives in VELDRAM_CMDSHOW=<n>.
 //
 // Where the stand-in programs (progman, winhelp) are looked for, in order: the directory of
-// the running program's executable, each directory of VELDRAM_PROGRAMS (a ':' list), then
-// <exe dir>/../libexec/veldram and <exe dir>/../libexec, and last the build tree's program
-// directories (so that programs run from the build tree find them).
+// the running program's executable (an installed tree's bin/, or the build tree's, where the
+// programs sit side by side), each directory of VELDRAM_PROGRAMS (a ':' list), then PATH.
 #pragma once
 
 #include "platform/kernel/wintypes.h"

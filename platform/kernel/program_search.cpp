@@ -116,10 +116,12 @@ std::vector<std::string> SplitCommandLine(std::string_view cmdLine)
 
 std::string FindStandInProgram(std::string_view name)
 {
+    // No place is compiled in: copied disks and a moved tree find the stand-ins wherever the
+    // running program's own tree put them, and a build tree lays its programs out side by
+    // side as an installed tree does.
     std::vector<std::string> dirs;
-    std::string exeDir = HostProgramDirectory();
-    if (!exeDir.empty())
-        dirs.push_back(exeDir);
+    if (std::string exeDir = HostProgramDirectory(); !exeDir.empty())
+        dirs.push_back(std::move(exeDir));
     if (const char* programs = std::getenv("VELDRAM_PROGRAMS")) {
         std::string_view rest = programs;
         while (!rest.empty()) {
@@ -129,23 +131,12 @@ std::string FindStandInProgram(std::string_view name)
             rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
         }
     }
-    if (!exeDir.empty()) {
-        dirs.push_back(exeDir + "/../libexec/veldram");
-        dirs.push_back(exeDir + "/../libexec");
-    }
-#ifdef VELDRAM_BUILD_PROGRAMS
-    for (std::string_view rest = VELDRAM_BUILD_PROGRAMS; !rest.empty();) {
-        std::size_t colon = rest.find(':');
-        dirs.emplace_back(rest.substr(0, colon));
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    }
-#endif
     for (const std::string& dir : dirs) {
         std::string path = dir + "/" + std::string(name);
         if (IsProgram(path))
             return path;
     }
-    return {};
+    return FindProgramOnPath(name);
 }
 
 std::string FindProgramOnPath(std::string_view name)

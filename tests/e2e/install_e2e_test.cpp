@@ -42,6 +42,21 @@ std::string DosPathThroughZ(const fs::path& host)
     return path;
 }
 
+// The test's PATH without any directory of the build tree.
+std::string SystemPath()
+{
+    const char* path = std::getenv("PATH");
+    std::string kept, rest = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= rest.size();) {
+        const std::size_t colon = std::min(rest.find(':', start), rest.size());
+        const std::string dir = rest.substr(start, colon - start);
+        if (!dir.empty() && dir.rfind(VELDRAM_BINARY_DIR, 0) != 0)
+            kept += (kept.empty() ? "" : ":") + dir;
+        start = colon + 1;
+    }
+    return kept;
+}
+
 // The processes whose command line holds every one of the words.
 std::vector<pid_t> ProcessesWith(const std::vector<std::string>& words)
 {
@@ -125,9 +140,12 @@ protected:
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             if (entry.rfind("VELDRAM_PREFIX=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0
-                && entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
+                && entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0
+                && entry.rfind("PATH=", 0) != 0 && entry.rfind("VELDRAM_PROGRAMS=", 0) != 0)
                 env.push_back(entry);
         }
+        // The installer on a disk finds Program Manager and the help viewer on PATH.
+        env.push_back("PATH=" + programs.string() + ":" + SystemPath());
         env.push_back("VELDRAM_PREFIX=" + prefix.string());
         // Program Manager mirrors its groups into the desktop's menu: a private one here.
         env.push_back("XDG_DATA_HOME=" + (root / "xdg" / "data").string());
@@ -420,6 +438,8 @@ protected:
     }
 
     fs::path root, prefix, windows, installDir;
+    // Where the stand-in programs are: the build's, or an installed tree's.
+    fs::path programs = PROGRAMS_DIR;
     std::string dosDir = "C:\\VELDRAM";
     std::vector<pid_t> started;
 };

@@ -25,9 +25,8 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display";
-        std::string viewerDir = HostProgramDirectory() + "/../../platform/programs/winhelp";
-        ASSERT_EQ(::access((viewerDir + "/winhelp").c_str(), X_OK), 0) << viewerDir;
-        ::setenv("VELDRAM_PROGRAMS", viewerDir.c_str(), 1);
+        ASSERT_EQ(::access(WINHELP_DIR "/winhelp", X_OK), 0) << WINHELP_DIR;
+        ::setenv("VELDRAM_PROGRAMS", WINHELP_DIR, 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1); // the suite runs offscreen; the viewer must not
         char pattern[] = "/tmp/veldram-winhelp-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);

@@ -32,6 +32,7 @@ protected:
         UsePrefix("prefix");
         ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        ::setenv("VELDRAM_PROGRAMS", WINHELP_DIR, 1);
         ResetProgmanGroups();
     }
     void TearDown() override
