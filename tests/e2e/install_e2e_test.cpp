@@ -100,6 +100,7 @@ protected:
         char pattern[] = "/tmp/vi-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
+        disks = root;
         ASSERT_EQ(std::system(("cp -a " + Quote(VELDRAM_BINARY_DIR "/dist/DISK1") + " " + Quote(VELDRAM_BINARY_DIR "/dist/DISK2") +
                                " " + Quote(root.string())).c_str()),
                   0);
@@ -323,7 +324,7 @@ protected:
     // the prompt.
     int Install(const std::string& disk2 = {})
     {
-        const pid_t setup = Spawn("./install", root / "DISK1");
+        const pid_t setup = Spawn("./install", disks / "DISK1");
         EXPECT_GT(setup, 0);
         const std::string destination = AwaitWindows(setup, "Veldram 1.3 Setup", 1);
         EXPECT_FALSE(destination.empty()) << "dialog 11";
@@ -438,8 +439,8 @@ protected:
     }
 
     fs::path root, prefix, windows, installDir;
-    // Where the stand-in programs are: the build's, or an installed tree's.
-    fs::path programs = PROGRAMS_DIR;
+    // Where the stand-in programs and the disks are: the build's, or an installed tree's.
+    fs::path programs = PROGRAMS_DIR, disks;
     std::string dosDir = "C:\\VELDRAM";
     std::vector<pid_t> started;
 };
@@ -680,6 +681,69 @@ TEST_F(InstallSession, ADamagedOrMissingLogRemovesNothing)
     expected.erase("drive_c/VELDRAM/INSTALL.LOG");
     EXPECT_EQ(Listing(), expected);
     EXPECT_EQ(IniValue(windows / "WIN.INI", "VELDRAM", "Dir"), "C:\\VELDRAM");
+}
+
+// The installed tree on its own: installed into one place, copied to another and the first
+// removed, the build tree off PATH. Its disks install the calculator, the help viewers that
+// open are the tree's (the installer's, the menu's help entry, the calculator's Help menu),
+// no menu entry names the build tree, and the group's own item removes it all again.
+TEST_F(InstallSession, TheInstalledTreeStandsAloneMovedAndWithoutTheBuild)
+{
+    const fs::path first = root / "first", tree = root / "t";
+    ASSERT_EQ(std::system((Quote(CMAKE_COMMAND) + " --install " + Quote(VELDRAM_BINARY_DIR) + " --prefix " + Quote(first.string())
+                           + " >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("cp -a " + Quote(first.string()) + " " + Quote(tree.string())).c_str()), 0);
+    fs::remove_all(first);
+    programs = tree / "bin";
+    disks = tree / "libexec" / "veldram";
+    for (const char* program : {"veldram", "progman", "winhelp"})
+        ASSERT_TRUE(fs::is_regular_file(programs / program)) << program;
+
+    // The viewers of a help file that run, by their executables.
+    const auto viewers = [&](const char* file) {
+        std::set<std::string> exes;
+        for (pid_t p : ProcessesWith({"winhelp", (installDir / file).string()}))
+            exes.insert(fs::read_symlink("/proc/" + std::to_string(p) + "/exe"));
+        return exes;
+    };
+    const std::set<std::string> theTrees{(programs / "winhelp").string()};
+    ASSERT_EQ(Install(), 1);
+    ExpectInstalled();
+    EXPECT_EQ(viewers("REGISTER.HLP"), theTrees) << "the installer's registration help";
+
+    const auto entries = MenuEntries();
+    ASSERT_EQ(entries.size(), 4u) << "Program Manager was found and built the group";
+    for (const auto& [file, keys] : entries)
+        EXPECT_EQ(keys.at("Exec").find(VELDRAM_BINARY_DIR), std::string::npos) << file << ": " << keys.at("Exec");
+    const std::vector<std::string> help = ExecOf("Veldram Help");
+    ASSERT_FALSE(help.empty());
+    EXPECT_NE(std::find(help.begin(), help.end(), (programs / "winhelp").string()), help.end()) << "the tree's viewer";
+    ASSERT_GT(SpawnExec(help), 0);
+    EXPECT_TRUE(Eventually([&] { return viewers("VELDRAM.HLP") == theTrees; })) << "the menu's help entry";
+    for (pid_t p : ProcessesWith({"winhelp", (installDir / "VELDRAM.HLP").string()}))
+        kill(p, SIGTERM);
+    EXPECT_TRUE(Eventually([&] { return viewers("VELDRAM.HLP").empty(); }));
+
+    // The calculator from the menu: Help, Keyboard opens its help in the tree's viewer.
+    const pid_t calculator = SpawnExec(ExecOf("Veldram 1.3"));
+    const std::string window = AwaitWindows(calculator, "Veldram 1.3", 1);
+    ASSERT_FALSE(window.empty());
+    Keys(window, "F10 Left Return k");
+    EXPECT_TRUE(Eventually([&] { return viewers("VELDRAM.HLP") == theTrees; })) << "the calculator's help";
+    kill(calculator, SIGTERM);
+    WaitExit(calculator, std::chrono::seconds(5));
+    for (pid_t p : ProcessesWith({"winhelp", root.string()}))
+        kill(p, SIGTERM);
+    // What the calculator saved on closing is the person's, and would keep the directory.
+    fs::remove(installDir / "VELDRAM.MAC");
+    fs::remove(installDir / "VELDRAM.CFG");
+
+    const std::vector<std::string> remove = ExecOf("Remove Veldram");
+    ASSERT_FALSE(remove.empty());
+    EXPECT_EQ(AnswerUninstall(SpawnExec(remove), 2), 1);
+    EXPECT_FALSE(fs::exists(installDir));
+    EXPECT_TRUE(IniValue(windows / "WIN.INI", "VELDRAM", "Dir").empty());
+    EXPECT_TRUE(MenuEntries().empty()) << "the tree's Program Manager deleted the group";
 }
 
 } // namespace
