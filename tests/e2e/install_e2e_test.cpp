@@ -124,6 +124,9 @@ protected:
 
     void TearDown() override
     {
+        // A skipped test has no directory: an empty word would match every viewer of the machine.
+        if (root.empty())
+            return;
         for (pid_t p : ProcessesWith({"winhelp", root.string()}))
             kill(p, SIGTERM);
         for (pid_t p : started)
