@@ -224,14 +224,14 @@ protected:
         return {};
     }
 
-    // Every file and directory of the prefix, but the DDE sockets of running programs.
+    // Every file and directory of the prefix, but the DDE and help sockets of running programs.
     std::set<std::string> Listing()
     {
         std::set<std::string> names;
         if (!fs::exists(prefix))
             return names;
         for (auto it = fs::recursive_directory_iterator(prefix); it != fs::recursive_directory_iterator(); ++it) {
-            if (it->path().filename() == "dde") {
+            if (it->path().filename() == "dde" || it->path().filename() == "help") {
                 it.disable_recursion_pending();
                 continue;
             }
