@@ -23,6 +23,7 @@ inline constexpr int IDS_DIR_NOT_RECORDED = 462;
 inline constexpr int IDS_ENTRIES_NOT_CREATED = 463;
 inline constexpr int IDS_MORE_NAMES = 464;        // "and %d more"
 inline constexpr int IDS_BAD_DESTINATION = 465;
+inline constexpr int IDS_ACCENTED_DESTINATION = 480;
 inline constexpr int IDS_DOS_ERROR = 20000;       // "DOS Error #%d"; 20000 + code for the others
 inline constexpr int IDS_NETWORK_ERROR = 20032;
 
