@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace codepage {
 
@@ -12,5 +13,11 @@ char32_t FromOem(unsigned char byte);
 // The byte for a Unicode character, or -1 when the code page lacks it.
 int ToAnsi(char32_t c);
 int ToOem(char32_t c);
+
+// ANSI text in UTF-8, for the host's texts (file contents and arguments the desktop reads).
+std::string AnsiToUtf8(std::string_view ansi);
+// True when bytes are well-formed UTF-8 (no overlong forms, surrogates or code points beyond
+// U+10FFFF).
+bool IsUtf8(std::string_view bytes);
 
 } // namespace codepage

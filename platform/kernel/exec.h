@@ -47,7 +47,8 @@ void WinExecSetReadyTimeout(int milliseconds);
 // the program is ready, or an error below 32.
 UINT WinExec(const char* cmdLine, UINT nCmdShow);
 
-// The host program and arguments that WinExec(cmdLine) would start: argv[0] is the host path.
+// The host program and arguments that WinExec(cmdLine) would start: argv[0] is the host path,
+// and the arguments are UTF-8 (a word that is not is taken as code-page text and converted).
 // Returns 0, or the error WinExec would return.
 UINT ResolveCommandLine(const char* cmdLine, std::vector<std::string>* argv);
 

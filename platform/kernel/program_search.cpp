@@ -2,6 +2,7 @@
 // programs, programs on PATH and a program's icon file, and the words of a command line.
 #include "platform/kernel/exec.h"
 
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
 
 #include <cstdlib>
@@ -194,6 +195,10 @@ UINT ResolveCommandLine(const char* cmdLine, std::vector<std::string>* argv)
         words = std::move(args);
     }
     words.front() = host;
+    // Arguments reach a host program as UTF-8 text: a word in the code page is converted.
+    for (std::size_t i = 1; i < words.size(); ++i)
+        if (!codepage::IsUtf8(words[i]))
+            words[i] = codepage::AnsiToUtf8(words[i]);
     *argv = std::move(words);
     return 0;
 }

@@ -5,6 +5,7 @@
 // environment it acts as the helper before GoogleTest's main runs.
 #include "platform/kernel/exec.h"
 
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
 #include "tests/platform/help_client.h"
 
@@ -196,6 +197,41 @@ TEST_F(ExecTest, ProgramPathsWithBlanksStart)
         EXPECT_EQ(ReadHost(out_), HelperOutput("1", args)) << line;
     }
     EXPECT_EQ(WinExec("C:\\MY APPS\\NOPE.EXE", 1), WINEXEC_FILE_NOT_FOUND);
+}
+
+// A program's arguments are host text: words in the code page arrive in UTF-8, words that are
+// UTF-8 already and ASCII ones as they were, and nothing of them is lost.
+TEST_F(ExecTest, ArgumentsArriveAsUtf8)
+{
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {" /q", {"/q"}},
+        {" /t\xedtle", {"/t\xc3\xadtle"}},
+        {" \"caf\xe9 cr\xe8me\" \x80", {"caf\xc3\xa9 cr\xc3\xa8me", "\xe2\x82\xac"}},
+        {" d\xc3\xa9j\xc3\xa0 --x=1", {"d\xc3\xa9j\xc3\xa0", "--x=1"}},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        std::vector<std::string> argv;
+        ASSERT_EQ(ResolveCommandLine((selfDos_ + arguments).c_str(), &argv), 0u) << arguments;
+        EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.end()), expected) << arguments;
+    }
+}
+
+TEST(HostText, WellFormedUtf8IsTold)
+{
+    const std::pair<std::string_view, bool> cases[] = {
+        {"", true},
+        {"plain", true},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82", true},
+        {"caf\xe9", false},          // the code page's é
+        {"\xc3", false},             // cut short
+        {"\xc0\xaf", false},         // an overlong "/"
+        {"\xed\xa0\x80", false},     // a surrogate
+        {"\xf4\x90\x80\x80", false}, // beyond U+10FFFF
+        {"\x80abc", false},          // a continuation byte alone
+    };
+    for (const auto& [bytes, wellFormed] : cases)
+        EXPECT_EQ(codepage::IsUtf8(bytes), wellFormed) << bytes;
+    EXPECT_EQ(codepage::AnsiToUtf8("Gr\xfc\xdf \x80\x85"), "Gr\xc3\xbc\xc3\x9f \xe2\x82\xac\xe2\x80\xa6");
 }
 
 TEST_F(ExecTest, StandInsComeFromVeldramPrograms)
