@@ -588,10 +588,17 @@ TEST_F(InstallSession, TheMenuEntriesRunWhatTheItemsRun)
     EXPECT_NE(Output("xprop -id " + window + " _NET_WM_ICON 2>/dev/null").find("CARDINAL"), std::string::npos)
         << "the window shows its icon";
     auto keys = MenuEntries();
-    for (auto& [file, entry] : keys)
-        if (desktop::Unescape(entry["Name"]) == "Veldram 1.3")
-            EXPECT_TRUE(fs::exists(root / "xdg" / "data" / "icons" / "hicolor" / "48x48" / "apps" / (entry["Icon"] + ".png")))
-                << "the entry names the calculator's icon: " << entry["Icon"];
+    for (auto& [file, entry] : keys) {
+        if (desktop::Unescape(entry["Name"]) != "Veldram 1.3")
+            continue;
+        EXPECT_TRUE(fs::exists(root / "xdg" / "data" / "icons" / "hicolor" / "48x48" / "apps" / (entry["Icon"] + ".png")))
+            << "the entry names the calculator's icon: " << entry["Icon"];
+        // The desktop ties the window to its entry by the window's class.
+        EXPECT_EQ(entry["Categories"], "Utility;Calculator;");
+        EXPECT_NE(Output("xprop -id " + window + " WM_CLASS 2>/dev/null").find(", \"" + entry["StartupWMClass"] + "\""),
+                  std::string::npos)
+            << "the window's class is the entry's StartupWMClass, " << entry["StartupWMClass"];
+    }
     EXPECT_TRUE(Windows(calculator, "INTEGRITY ERROR").empty()) << "it found its installation";
     kill(calculator, SIGTERM);
 
