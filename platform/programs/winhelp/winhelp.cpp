@@ -32,12 +32,12 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <functional>
-#include <map>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -102,7 +102,9 @@ private:
                 ++it;
                 continue;
             }
-            // The notifier may be the one that called: Qt deletes it once it has returned.
+            // Its descriptor is closed already. The notifier may be the one that called: Qt
+            // deletes it once it has returned.
+            it->second->setEnabled(false);
             it->second.release()->deleteLater();
             it = notifiers_.erase(it);
         }
