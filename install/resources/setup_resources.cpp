@@ -31,7 +31,7 @@ const std::vector<StringTableEntry> kStrings = {
     {IDS_ENTRIES_NOT_CREATED, "These Program Manager groups and items were not created:"},
     {IDS_MORE_NAMES, "and %d more"},
     {IDS_BAD_DESTINATION, "Setup cannot use this directory. Type a full path such as C:\\VELDRAM, at most 64 characters, without  \" * + , : ; < = > ? [ ] |"},
-    {IDS_ACCENTED_DESTINATION, "Setup cannot use this directory: type its names with the letters A to Z, digits and marks such as - _ ( ), without accents."},
+    {IDS_ACCENTED_DESTINATION, "Setup cannot use this directory: its names may not hold accented letters such as \xC9; type them with A to Z."},
     {IDS_DOS_ERROR, "DOS Error #%d"},
     {20002, "File not found; unable to copy file"},
     {20003, "Path not found; unable to copy file"},

@@ -216,8 +216,8 @@ TEST_F(SetupFlow, AnAccentedDestinationIsRefusedWithItsReason)
     });
     EXPECT_EQ(Run(), 1);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "Setup cannot use this directory: type its names with the letters A to Z, digits and "
-                             "marks such as - _ ( ), without accents.");
+    EXPECT_EQ(boxes[0].text, "Setup cannot use this directory: its names may not hold accented letters such as "
+                             "\xC9; type them with A to Z.");
     EXPECT_EQ(boxes[0].caption, "Install Error");
     for (const auto& entry : std::filesystem::directory_iterator(Host("c/MY PROGS")))
         EXPECT_EQ(entry.path().filename(), "VELDRAM");
