@@ -227,7 +227,7 @@ TEST(HostText, WellFormedUtf8IsTold)
         {"\xc0\xaf", false},         // an overlong "/"
         {"\xed\xa0\x80", false},     // a surrogate
         {"\xf4\x90\x80\x80", false}, // beyond U+10FFFF
-        {"\x80abc", false},          // a continuation byte alone
+        {"\x80" "abc", false},        // a continuation byte alone
     };
     for (const auto& [bytes, wellFormed] : cases)
         EXPECT_EQ(codepage::IsUtf8(bytes), wellFormed) << bytes;
