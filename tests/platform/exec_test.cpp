@@ -372,8 +372,9 @@ TEST_F(ExecTest, SlowOrBrokenSendersDoNotHoldTheViewer)
     for (const Sender& sender : senders) {
         const int fd = ConnectToTheViewer();
         ASSERT_GE(fd, 0) << sender.name;
-        if (!sender.sent.empty())
+        if (!sender.sent.empty()) {
             ASSERT_EQ(::send(fd, sender.sent.data(), sender.sent.size(), MSG_NOSIGNAL), ssize_t(sender.sent.size()));
+        }
         if (sender.closes)
             ::close(fd);
         else
