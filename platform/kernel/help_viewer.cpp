@@ -40,6 +40,9 @@ constexpr char kHelpDirectoryName[] = "help";
 constexpr std::size_t kMaxRequestLength = 64;
 // A viewer busy with a modal moment still answers within this; one that does not is taken as gone.
 constexpr int kHelpAnswerTimeoutMs = 5000;
+// Connections a viewer takes in one service; those that come faster wait in its backlog.
+constexpr int kAcceptsPerService = 64;
+constexpr int kBacklog = 16;
 
 // The socket's name in the directory: a hash of the help file's host path.
 std::string SocketName(const std::string& hostFile)
@@ -182,7 +185,7 @@ bool ListenForHelpRequests(const std::string& hostFile, HelpListener* listener)
         if (probe >= 0)
             ::close(probe);
     }
-    if (!bound || ::listen(fd, 16) != 0) {
+    if (!bound || ::listen(fd, kBacklog) != 0) {
         ::close(fd);
         return false;
     }
@@ -197,9 +200,8 @@ std::vector<HelpRequest> ServiceHelpRequests(HelpListener* listener)
     if (listener->listenFd < 0)
         return whole;
     const long long now = SteadyMs();
-    // The newcomers, a bounded number a call, so that a flood of them cannot hold the caller;
-    // the rest wait in the socket's backlog for the next call.
-    for (int taken = 0; taken < 64; ++taken) {
+    // The newcomers, a bounded number a call, so that a flood of them cannot hold the caller.
+    for (int taken = 0; taken < kAcceptsPerService; ++taken) {
         const int fd = ::accept4(listener->listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
