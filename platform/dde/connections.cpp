@@ -303,7 +303,7 @@ bool DdeListen()
     if (t.listenFd >= 0)
         return true;
     // The directory must be the user's own and closed to everyone else.
-    const int dirFd = DosOpenPrivateDirectory(kDdeDirectoryName);
+    const int dirFd = DosOpenPrivateDirectory(kDdeDirectoryName, true);
     if (dirFd < 0)
         return false;
     ::close(dirFd);

@@ -118,13 +118,13 @@ std::string DosPrefixDirectory()
     return LoadedNamespace().prefix;
 }
 
-int DosOpenPrivateDirectory(const char* name)
+int DosOpenPrivateDirectory(const char* name, bool create)
 {
     const std::string prefix = DosPrefixDirectory();
     if (prefix.empty() || !name || !*name || std::strchr(name, '/'))
         return -1;
     const std::string dir = prefix + "/" + name;
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    if (create && ::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
         return -1;
     // Checked on the directory opened, not on its name, so that nothing can be put in its
     // place between the check and the use.

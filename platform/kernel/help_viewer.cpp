@@ -74,9 +74,10 @@ struct HelpAddress {
     sockaddr* get() { return reinterpret_cast<sockaddr*>(&address); }
 };
 
-bool MakeHelpAddress(const std::string& name, HelpAddress* a)
+// A viewer makes the directory; a client only looks in it (with none, no viewer listens).
+bool MakeHelpAddress(const std::string& name, bool create, HelpAddress* a)
 {
-    a->directory = DosOpenPrivateDirectory(kHelpDirectoryName);
+    a->directory = DosOpenPrivateDirectory(kHelpDirectoryName, create);
     if (a->directory < 0)
         return false;
     a->address.sun_family = AF_UNIX;
@@ -99,7 +100,7 @@ bool PeerIsThisUser(int fd, pid_t* pid)
 int ConnectToViewer(const std::string& hostFile)
 {
     HelpAddress a;
-    if (!MakeHelpAddress(SocketName(hostFile), &a))
+    if (!MakeHelpAddress(SocketName(hostFile), false, &a))
         return -1;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -167,7 +168,7 @@ bool ListenForHelpRequests(const std::string& hostFile, HelpListener* listener)
     *listener = HelpListener();
     const std::string name = SocketName(hostFile);
     HelpAddress a;
-    if (!MakeHelpAddress(name, &a))
+    if (!MakeHelpAddress(name, true, &a))
         return false;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
@@ -264,7 +265,7 @@ void StopHelpRequests(HelpListener* listener)
         ::close(w.fd);
     if (listener->listenFd >= 0) {
         ::close(listener->listenFd);
-        const int directory = DosOpenPrivateDirectory(kHelpDirectoryName);
+        const int directory = DosOpenPrivateDirectory(kHelpDirectoryName, false);
         if (directory >= 0) {
             ::unlinkat(directory, listener->socketName.c_str(), 0);
             ::close(directory);

@@ -321,6 +321,7 @@ TEST_F(ExecTest, HelpRequestsGoToTheFilesOneViewer)
 {
     const std::string file = dir_ + "/VELDRAM.HLP";
     EXPECT_FALSE(SendHelpRequest(file, "index")) << "no viewer yet";
+    EXPECT_FALSE(std::filesystem::exists(DosPrefixDirectory() + "/help")) << "asking leaves nothing behind";
     HelpListener listener, second, other;
     ASSERT_TRUE(ListenForHelpRequests(file, &listener));
     EXPECT_FALSE(ListenForHelpRequests(file, &second)) << "one viewer per file";
