@@ -8,6 +8,16 @@ macro(veldram_add_folder dir)
   endif()
 endmacro()
 
+# The distribution disks DISK1, DISK2, ... that the build lays out (install/CMakeLists.txt).
+set(VELDRAM_DIST_DIR ${PROJECT_BINARY_DIR}/dist)
+
+# veldram_program(target): one of the programs a person runs (veldram, progman, winhelp). Each
+# looks for the stand-in programs beside its own executable, so the build tree keeps them side
+# by side in <build>/bin, as an installed tree keeps them in bin/ (cmake/Install.cmake).
+function(veldram_program target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+endfunction()
+
 # veldram_test(name SOURCES ... LIBS ... [GUI]): a GoogleTest program registered with CTest.
 # GUI tests run with Qt's offscreen platform and a private prefix of their own.
 function(veldram_test name)

@@ -20,11 +20,19 @@ bool IsValidDestination(const char* text)
         if (part.empty() || part == "." || part == ".." || part.front() == ' ' || part.back() == ' ')
             return false;
         for (char c : part)
-            if (c != '.' && !IsDosNameCharacter(c))
+            if ((c != '.' && !IsDosNameCharacter(c)) || static_cast<unsigned char>(c) >= 0x80)
                 return false;
         if (!end)
             break;
         name = end + 1;
     }
     return true;
+}
+
+bool HoldsCodePageLetters(const char* text)
+{
+    for (; *text; ++text)
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return true;
+    return false;
 }

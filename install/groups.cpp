@@ -83,8 +83,14 @@ void AddItems(ProgmanConversation& progman, const char* group)
         GetField(item, 2, program, sizeof program);
         GetField(item, 3, icon, sizeof icon);
         const int index = GetField(item, 4, field, sizeof field) ? ReadDecimal(field) : 0;
+        // The program's file name in DestDir, then its arguments as they are: a "/" or "\" in
+        // an argument ("PROG.EXE /q") is not the program's directory.
+        const std::size_t programLength = std::strcspn(program, " \t");
+        const char* const arguments = program + programLength;
+        char programPath[kFieldSize];
+        std::snprintf(programPath, sizeof programPath, "%.*s", int(programLength), program);
         char commandLine[kDirSize + 1 + kFieldSize];
-        std::snprintf(commandLine, sizeof commandLine, "%s\\%s", DestDir, FileNamePart(program));
+        std::snprintf(commandLine, sizeof commandLine, "%s\\%s%s", DestDir, FileNamePart(programPath), arguments);
         SetProgressText(IDC_PROGRESS_LINE3, "%s", title);
         if (!SendAddItem(progman, commandLine, title, icon, index))
             Outcome().unsentEntries.emplace_back(title);

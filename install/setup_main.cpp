@@ -296,7 +296,8 @@ BOOL DestinationDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM)
             GetDlgItemText(dialog, IDC_DEST_EDIT, typed, int(sizeof typed));
             if (!IsValidDestination(typed)) {
                 char caption[128];
-                ShowMessageBox(dialog, LoadText(IDS_BAD_DESTINATION), LoadText(IDS_INSTALL_ERROR, caption),
+                const int reason = HoldsCodePageLetters(typed) ? IDS_ACCENTED_DESTINATION : IDS_BAD_DESTINATION;
+                ShowMessageBox(dialog, LoadText(reason), LoadText(IDS_INSTALL_ERROR, caption),
                                MB_OK | MB_ICONEXCLAMATION);
                 HWND edit = GetDlgItem(dialog, IDC_DEST_EDIT);
                 SetFocus(edit);

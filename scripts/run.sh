@@ -7,4 +7,4 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup-deps.sh"
 "$top/scripts/build.sh" "$top/build"
 "$top/scripts/layout-prefix.sh" "$top/build"
-exec "$top/build/calc/veldram"
+exec "$top/build/bin/veldram"

@@ -32,6 +32,7 @@ const std::vector<StringTableEntry> kStrings = {
     {IDS_BAD_DESTINATION, "Setup cannot use this directory. Type a full path such as C:\\VELDRAM, at most 64 characters, without  \" * + , : ; < = > ? [ ] |"},
     {IDS_ROLLED_BACK, "Setup was stopped. The files it had copied were removed again; what was there before is as it was."},
     {IDS_NOT_ROLLED_BACK, "Setup was stopped. It removed the files it had copied, but for these:"},
+    {IDS_ACCENTED_DESTINATION, "Setup cannot use this directory: its names may not hold accented letters such as \xC9; type them with A to Z."},
     {IDS_DOS_ERROR, "DOS Error #%d"},
     {20002, "File not found; unable to copy file"},
     {20003, "Path not found; unable to copy file"},

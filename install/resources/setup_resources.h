@@ -24,6 +24,7 @@ inline constexpr int IDS_MORE_NAMES = 464;        // "and %d more"
 inline constexpr int IDS_BAD_DESTINATION = 465;
 inline constexpr int IDS_ROLLED_BACK = 466;
 inline constexpr int IDS_NOT_ROLLED_BACK = 467;
+inline constexpr int IDS_ACCENTED_DESTINATION = 480;
 inline constexpr int IDS_DOS_ERROR = 20000;       // "DOS Error #%d"; 20000 + code for the others
 inline constexpr int IDS_NETWORK_ERROR = 20032;
 

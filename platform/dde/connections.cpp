@@ -29,20 +29,6 @@ using namespace dde_detail;
 
 namespace {
 
-// The directory must be the user's own and closed to everyone else.
-bool PrepareDirectory(const std::string& dir)
-{
-    ::mkdir(DosPrefixDirectory().c_str(), 0700);
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st;
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return false;
-    if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0)
-        return false;
-    return true;
-}
-
 bool PeerIsOurs(int fd, pid_t* pid)
 {
     struct ucred cred {};
@@ -198,7 +184,7 @@ Transport::~Transport()
 
 std::string DdeDirectory()
 {
-    return DosPrefixDirectory() + "/dde";
+    return DosPrefixDirectory() + "/" + kDdeDirectoryName;
 }
 
 // Forgets what the peer's messages held that is taken or freed by now.
@@ -316,9 +302,12 @@ bool DdeListen()
     InstallTransport();
     if (t.listenFd >= 0)
         return true;
-    const std::string dir = DdeDirectory();
-    if (!PrepareDirectory(dir))
+    // The directory must be the user's own and closed to everyone else.
+    const int dirFd = DosOpenPrivateDirectory(kDdeDirectoryName, true);
+    if (dirFd < 0)
         return false;
+    ::close(dirFd);
+    const std::string dir = DdeDirectory();
     const std::string path = dir + "/" + std::to_string(::getpid());
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

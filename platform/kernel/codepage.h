@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace codepage {
 
@@ -15,5 +16,10 @@ int ToOem(char32_t c);
 
 // Appends the UTF-8 form of a character of the two code pages (all below U+10000).
 void AppendUtf8(std::string& out, char32_t c);
+// ANSI text in UTF-8, for the host's texts (file contents and arguments the desktop reads).
+std::string AnsiToUtf8(std::string_view ansi);
+// True when bytes are well-formed UTF-8 (no overlong forms, surrogates or code points beyond
+// U+10FFFF).
+bool IsUtf8(std::string_view bytes);
 
 } // namespace codepage

@@ -60,6 +60,12 @@ inline constexpr int DOS_MAX_PATH = 128;
 // The host path of the prefix directory, created (with drives.ini, drive_c and C:\WINDOWS)
 // when missing. Empty when it cannot be created.
 std::string DosPrefixDirectory();
+// Opens <prefix>/<name> (a plain name), a directory that only this user may enter: created
+// with mode 0700 when `create` is set and it is missing, or closed to others when it is this
+// user's. The descriptor (close-on-exec), or -1 when it is missing, a link, not a directory,
+// another user's, or cannot be made. The sockets by which the user's processes find each other
+// live in such directories, where no other user can take their names.
+int DosOpenPrivateDirectory(const char* name, bool create);
 // The prefix directory this run uses, without creating or reading anything (for --help).
 std::string DosPrefixSetting();
 

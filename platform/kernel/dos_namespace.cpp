@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -114,6 +116,28 @@ std::string DosPrefixSetting() { return DefaultPrefix(); }
 std::string DosPrefixDirectory()
 {
     return LoadedNamespace().prefix;
+}
+
+int DosOpenPrivateDirectory(const char* name, bool create)
+{
+    const std::string prefix = DosPrefixDirectory();
+    if (prefix.empty() || !name || !*name || std::strchr(name, '/'))
+        return -1;
+    const std::string dir = prefix + "/" + name;
+    if (create && ::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return -1;
+    // Checked on the directory opened, not on its name, so that nothing can be put in its
+    // place between the check and the use.
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()
+        || ((st.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 void DosLoadNamespaceAhead()

@@ -12,13 +12,13 @@
 // arrives. The child's nCmdShow arrives in VELDRAM_CMDSHOW=<n>.
 //
 // Where the stand-in programs (progman, winhelp) are looked for, in order: the directory of
-// the running program's executable, each directory of VELDRAM_PROGRAMS (a ':' list), then
-// <exe dir>/../libexec/veldram and <exe dir>/../libexec, and last the build tree's program
-// directories (so that programs run from the build tree find them).
+// the running program's executable (an installed tree's bin/, or the build tree's, where the
+// programs sit side by side), each directory of VELDRAM_PROGRAMS (a ':' list), then PATH.
 #pragma once
 
 #include "platform/kernel/wintypes.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +47,8 @@ void WinExecSetReadyTimeout(int milliseconds);
 // the program is ready, or an error below 32.
 UINT WinExec(const char* cmdLine, UINT nCmdShow);
 
-// The host program and arguments that WinExec(cmdLine) would start: argv[0] is the host path.
+// The host program and arguments that WinExec(cmdLine) would start: argv[0] is the host path,
+// and the arguments are UTF-8 (a word that is not is taken as code-page text and converted).
 // Returns 0, or the error WinExec would return.
 UINT ResolveCommandLine(const char* cmdLine, std::vector<std::string>* argv);
 
@@ -108,21 +109,56 @@ bool HelpViewerCommand(const char* helpFile, UINT command, DWORD data, std::vect
 BOOL WinHelp(HWND__* owner, const char* helpFile, UINT command, DWORD data);
 
 // ---- The viewer's side of the help requests --------------------------------------------------
-// A request is one line, "context N", "index" or "quit", over the help file's Unix socket (of
-// this user's alone); the viewer answers one byte once done.
+// A request is one line, "context N", "index" or "quit", over the help file's Unix socket; the
+// viewer answers one byte once done. The sockets live in <prefix>/help, a directory only this
+// user may enter (DosOpenPrivateDirectory), each named by a hash of its help file's host path,
+// so no other user can take a file's name first; both ends also check that the other is this
+// user. The viewer never waits for a sender: each connection has kHelpRequestDeadlineMs from
+// its arrival to send its line, a longer line or a later one is dropped, and at most
+// kMaxWaitingHelpRequests wait at once (a newcomer beyond them is turned away), so a sender
+// that trickles its bytes holds nothing but its own connection.
 
-// Starts listening for the help file's requests: the listening socket, or -1 when another viewer
-// of the file already listens (or the socket cannot be made).
-int ListenForHelpRequests(const std::string& hostFile);
+inline constexpr int kHelpRequestDeadlineMs = 2000;
+inline constexpr std::size_t kMaxWaitingHelpRequests = 16;
+
+// A request read whole: its text, the sending process and the connection to answer on.
+struct HelpRequest {
+    std::string text;
+    int senderPid = 0;
+    int connection = -1;
+};
+
+// A viewer's listening socket and the connections whose line has not come in full yet.
+struct HelpListener {
+    struct Waiting {
+        int fd = -1;
+        int pid = 0;
+        std::string text;
+        long long deadlineMs = 0; // on the steady clock
+    };
+    int listenFd = -1;
+    std::string socketName;
+    std::vector<Waiting> waiting;
+};
+
+// Starts listening for the help file's requests. False when another viewer of the file
+// already listens, or the socket cannot be made.
+bool ListenForHelpRequests(const std::string& hostFile, HelpListener* listener);
 
 // Sends a request to the file's viewer and waits for its answer; false when no viewer answers.
 bool SendHelpRequest(const std::string& hostFile, const std::string& request);
 
-// Takes one request from the listening socket: its text, the sending process, and the
-// connection to answer on (AnswerHelpRequest). False (nothing to answer) for a connection of
-// another user or one that sent no request.
-bool TakeHelpRequest(int listenFd, std::string* request, int* senderPid, int* connection);
+// Without waiting: takes the connections that have arrived (of this user only), reads what
+// each has sent, drops those past their deadline, and returns the requests now whole, each to
+// be answered with AnswerHelpRequest. The viewer calls it when one of HelpRequestDescriptors
+// is readable or HelpRequestWaitMs has passed.
+std::vector<HelpRequest> ServiceHelpRequests(HelpListener* listener);
+// The descriptors to watch for input: the listening socket, then the waiting connections.
+std::vector<int> HelpRequestDescriptors(const HelpListener& listener);
+// Milliseconds until the first waiting connection's deadline; -1 when none waits.
+int HelpRequestWaitMs(const HelpListener& listener);
+
 void AnswerHelpRequest(int connection);
 
-// Stops listening: the file is free for another viewer.
-void StopHelpRequests(int listenFd);
+// Stops listening and drops the waiting connections: the file is free for another viewer.
+void StopHelpRequests(HelpListener* listener);

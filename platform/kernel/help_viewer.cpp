@@ -4,11 +4,15 @@
 
 #include "platform/kernel/dos.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -31,21 +35,55 @@ bool HelpViewerCommand(const char* helpFile, UINT command, DWORD data, std::vect
 
 namespace {
 
-// A viewer's socket is an abstract one (no file, so no path limit and nothing left behind),
-// named by the user and a hash of the help file's host path; both ends check that the other
-// is the same user.
-socklen_t HelpAddress(const std::string& hostFile, sockaddr_un* address)
+constexpr char kHelpDirectoryName[] = "help";
+// A request is a short line; a longer one is no request.
+constexpr std::size_t kMaxRequestLength = 64;
+// A viewer busy with a modal moment still answers within this; one that does not is taken as gone.
+constexpr int kHelpAnswerTimeoutMs = 5000;
+// Connections a viewer takes in one service; those that come faster wait in its backlog.
+constexpr int kAcceptsPerService = 64;
+constexpr int kBacklog = 16;
+
+// The socket's name in the directory: a hash of the help file's host path.
+std::string SocketName(const std::string& hostFile)
 {
     std::uint64_t hash = 1469598103934665603ull; // FNV-1a
     for (unsigned char c : hostFile) {
         hash ^= c;
         hash *= 1099511628211ull;
     }
-    *address = {};
-    address->sun_family = AF_UNIX;
-    const int length = std::snprintf(address->sun_path + 1, sizeof address->sun_path - 1, "veldram-winhelp-%u-%016llx",
-                                     unsigned(::getuid()), static_cast<unsigned long long>(hash));
-    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(length));
+    char name[24];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    return name;
+}
+
+// The address of a socket in the help directory, reached through the directory's open
+// descriptor: it names the directory that was checked, and it fits sun_path however long the
+// prefix's path is.
+struct HelpAddress {
+    int directory = -1;
+    sockaddr_un address{};
+    HelpAddress() = default;
+    HelpAddress(const HelpAddress&) = delete;
+    HelpAddress& operator=(const HelpAddress&) = delete;
+    ~HelpAddress()
+    {
+        if (directory >= 0)
+            ::close(directory);
+    }
+    sockaddr* get() { return reinterpret_cast<sockaddr*>(&address); }
+};
+
+// A viewer makes the directory; a client only looks in it (with none, no viewer listens).
+bool MakeHelpAddress(const std::string& name, bool create, HelpAddress* a)
+{
+    a->directory = DosOpenPrivateDirectory(kHelpDirectoryName, create);
+    if (a->directory < 0)
+        return false;
+    a->address.sun_family = AF_UNIX;
+    const int length = std::snprintf(a->address.sun_path, sizeof a->address.sun_path, "/proc/self/fd/%d/%s",
+                                     a->directory, name.c_str());
+    return length > 0 && std::size_t(length) < sizeof a->address.sun_path;
 }
 
 bool PeerIsThisUser(int fd, pid_t* pid)
@@ -61,20 +99,51 @@ bool PeerIsThisUser(int fd, pid_t* pid)
 
 int ConnectToViewer(const std::string& hostFile)
 {
-    sockaddr_un address;
-    const socklen_t length = HelpAddress(hostFile, &address);
+    HelpAddress a;
+    if (!MakeHelpAddress(SocketName(hostFile), false, &a))
+        return -1;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || !PeerIsThisUser(fd, nullptr)) {
+    if (::connect(fd, a.get(), sizeof a.address) != 0 || !PeerIsThisUser(fd, nullptr)) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
-// A viewer busy with a modal moment still answers within this; one that does not is taken as gone.
-constexpr int kHelpAnswerTimeoutMs = 5000;
+long long SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Reads what the connection has sent, without waiting: true once its line is whole (the text
+// holds it, without the line break), false while more may come; *dropped when it never will.
+bool ReadWaiting(HelpListener::Waiting* w, bool* dropped)
+{
+    char buffer[kMaxRequestLength + 1];
+    for (;;) {
+        const ssize_t n = ::recv(w->fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            w->text.append(buffer, std::size_t(n));
+            if (const std::size_t end = w->text.find('\n'); end != std::string::npos && end <= kMaxRequestLength) {
+                w->text.resize(end);
+                return true;
+            }
+            if (w->text.size() > kMaxRequestLength) {
+                *dropped = true;
+                return false;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // Nothing yet, or the sender has gone (or closed before its line was whole).
+        *dropped = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+        return false;
+    }
+}
 
 } // namespace
 
@@ -94,60 +163,115 @@ bool SendHelpRequest(const std::string& hostFile, const std::string& request)
     return answered;
 }
 
-int ListenForHelpRequests(const std::string& hostFile)
+bool ListenForHelpRequests(const std::string& hostFile, HelpListener* listener)
 {
-    sockaddr_un address;
-    const socklen_t length = HelpAddress(hostFile, &address);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    *listener = HelpListener();
+    const std::string name = SocketName(hostFile);
+    HelpAddress a;
+    if (!MakeHelpAddress(name, true, &a))
+        return false;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return -1;
-    // The name is taken while another viewer of the file listens on it.
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 8) != 0) {
-        ::close(fd);
-        return -1;
+        return false;
+    bool bound = ::bind(fd, a.get(), sizeof a.address) == 0;
+    if (!bound && errno == EADDRINUSE) {
+        // The name is taken while another viewer of the file listens on it; a socket left by a
+        // viewer that ended without removing it answers nobody, and is replaced.
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        struct stat st;
+        if (probe >= 0 && ::connect(probe, a.get(), sizeof a.address) != 0 && errno == ECONNREFUSED
+            && ::fstatat(a.directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(st.st_mode)
+            && ::unlinkat(a.directory, name.c_str(), 0) == 0)
+            bound = ::bind(fd, a.get(), sizeof a.address) == 0;
+        if (probe >= 0)
+            ::close(probe);
     }
-    return fd;
+    if (!bound || ::listen(fd, kBacklog) != 0) {
+        ::close(fd);
+        return false;
+    }
+    listener->listenFd = fd;
+    listener->socketName = name;
+    return true;
 }
 
-bool TakeHelpRequest(int listenFd, std::string* request, int* senderPid, int* connection)
+std::vector<HelpRequest> ServiceHelpRequests(HelpListener* listener)
 {
-    int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
-        return false;
-    pid_t pid = 0;
-    if (!PeerIsThisUser(fd, &pid)) {
-        ::close(fd);
-        return false;
-    }
-    // A request is a short line; a sender that does not finish it in time is dropped.
-    request->clear();
-    char byte = 0;
-    while (request->size() < 64) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, kHelpAnswerTimeoutMs) != 1 || ::recv(fd, &byte, 1, 0) != 1)
+    std::vector<HelpRequest> whole;
+    if (listener->listenFd < 0)
+        return whole;
+    const long long now = SteadyMs();
+    // The newcomers, a bounded number a call, so that a flood of them cannot hold the caller.
+    for (int taken = 0; taken < kAcceptsPerService; ++taken) {
+        const int fd = ::accept4(listener->listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
             break;
-        if (byte == '\n') {
-            *senderPid = int(pid);
-            *connection = fd;
-            return true;
         }
-        *request += byte;
+        pid_t pid = 0;
+        if (!PeerIsThisUser(fd, &pid) || listener->waiting.size() >= kMaxWaitingHelpRequests) {
+            ::close(fd);
+            continue;
+        }
+        listener->waiting.push_back({fd, int(pid), {}, now + kHelpRequestDeadlineMs});
     }
-    ::close(fd);
-    return false;
+    for (auto it = listener->waiting.begin(); it != listener->waiting.end();) {
+        bool dropped = false;
+        if (ReadWaiting(&*it, &dropped)) {
+            whole.push_back({std::move(it->text), it->pid, it->fd});
+        } else if (dropped || now >= it->deadlineMs) {
+            ::close(it->fd);
+        } else {
+            ++it;
+            continue;
+        }
+        it = listener->waiting.erase(it);
+    }
+    return whole;
+}
+
+std::vector<int> HelpRequestDescriptors(const HelpListener& listener)
+{
+    std::vector<int> fds;
+    if (listener.listenFd < 0)
+        return fds;
+    fds.push_back(listener.listenFd);
+    for (const HelpListener::Waiting& w : listener.waiting)
+        fds.push_back(w.fd);
+    return fds;
+}
+
+int HelpRequestWaitMs(const HelpListener& listener)
+{
+    if (listener.waiting.empty())
+        return -1;
+    long long first = listener.waiting.front().deadlineMs;
+    for (const HelpListener::Waiting& w : listener.waiting)
+        first = std::min(first, w.deadlineMs);
+    return int(std::clamp(first - SteadyMs(), 0LL, (long long)kHelpRequestDeadlineMs));
 }
 
 void AnswerHelpRequest(int connection)
 {
     const char byte = 'H';
-    ::send(connection, &byte, 1, MSG_NOSIGNAL);
+    ::send(connection, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     ::close(connection);
 }
 
-void StopHelpRequests(int listenFd)
+void StopHelpRequests(HelpListener* listener)
 {
-    if (listenFd >= 0)
-        ::close(listenFd);
+    for (const HelpListener::Waiting& w : listener->waiting)
+        ::close(w.fd);
+    if (listener->listenFd >= 0) {
+        ::close(listener->listenFd);
+        const int directory = DosOpenPrivateDirectory(kHelpDirectoryName, false);
+        if (directory >= 0) {
+            ::unlinkat(directory, listener->socketName.c_str(), 0);
+            ::close(directory);
+        }
+    }
+    *listener = HelpListener();
 }
 
 BOOL WinHelpFile(const char* helpFile, UINT command, DWORD data, const RECT* beside)

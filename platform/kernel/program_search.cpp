@@ -2,6 +2,7 @@
 // programs, programs on PATH and a program's icon file, and the words of a command line.
 #include "platform/kernel/exec.h"
 
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
 
 #include <cstdlib>
@@ -116,10 +117,12 @@ std::vector<std::string> SplitCommandLine(std::string_view cmdLine)
 
 std::string FindStandInProgram(std::string_view name)
 {
+    // No place is compiled in: copied disks and a moved tree find the stand-ins wherever the
+    // running program's own tree put them, and a build tree lays its programs out side by
+    // side as an installed tree does.
     std::vector<std::string> dirs;
-    std::string exeDir = HostProgramDirectory();
-    if (!exeDir.empty())
-        dirs.push_back(exeDir);
+    if (std::string exeDir = HostProgramDirectory(); !exeDir.empty())
+        dirs.push_back(std::move(exeDir));
     if (const char* programs = std::getenv("VELDRAM_PROGRAMS")) {
         std::string_view rest = programs;
         while (!rest.empty()) {
@@ -129,23 +132,12 @@ std::string FindStandInProgram(std::string_view name)
             rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
         }
     }
-    if (!exeDir.empty()) {
-        dirs.push_back(exeDir + "/../libexec/veldram");
-        dirs.push_back(exeDir + "/../libexec");
-    }
-#ifdef VELDRAM_BUILD_PROGRAMS
-    for (std::string_view rest = VELDRAM_BUILD_PROGRAMS; !rest.empty();) {
-        std::size_t colon = rest.find(':');
-        dirs.emplace_back(rest.substr(0, colon));
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    }
-#endif
     for (const std::string& dir : dirs) {
         std::string path = dir + "/" + std::string(name);
         if (IsProgram(path))
             return path;
     }
-    return {};
+    return FindProgramOnPath(name);
 }
 
 std::string FindProgramOnPath(std::string_view name)
@@ -203,6 +195,10 @@ UINT ResolveCommandLine(const char* cmdLine, std::vector<std::string>* argv)
         words = std::move(args);
     }
     words.front() = host;
+    // Arguments reach a host program as UTF-8 text: a word in the code page is converted.
+    for (std::size_t i = 1; i < words.size(); ++i)
+        if (!codepage::IsUtf8(words[i]))
+            words[i] = codepage::AnsiToUtf8(words[i]);
     *argv = std::move(words);
     return 0;
 }

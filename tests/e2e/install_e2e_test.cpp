@@ -43,6 +43,21 @@ std::string DosPathThroughZ(const fs::path& host)
     return path;
 }
 
+// The test's PATH without any directory of the build tree.
+std::string SystemPath()
+{
+    const char* path = std::getenv("PATH");
+    std::string kept, rest = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= rest.size();) {
+        const std::size_t colon = std::min(rest.find(':', start), rest.size());
+        const std::string dir = rest.substr(start, colon - start);
+        if (!dir.empty() && dir.rfind(VELDRAM_BINARY_DIR, 0) != 0)
+            kept += (kept.empty() ? "" : ":") + dir;
+        start = colon + 1;
+    }
+    return kept;
+}
+
 // The processes whose command line holds every one of the words.
 std::vector<pid_t> ProcessesWith(const std::vector<std::string>& words)
 {
@@ -86,6 +101,7 @@ protected:
         char pattern[] = "/tmp/vi-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
+        disks = root;
         ASSERT_EQ(std::system(("cp -a " + Quote(VELDRAM_BINARY_DIR "/dist/DISK1") + " " + Quote(VELDRAM_BINARY_DIR "/dist/DISK2") +
                                " " + Quote(root.string())).c_str()),
                   0);
@@ -109,6 +125,9 @@ protected:
 
     void TearDown() override
     {
+        // A skipped test has no directory: an empty word would match every viewer of the machine.
+        if (root.empty())
+            return;
         for (pid_t p : ProcessesWith({"winhelp", root.string()}))
             kill(p, SIGTERM);
         for (pid_t p : started)
@@ -126,9 +145,12 @@ protected:
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             if (entry.rfind("VELDRAM_PREFIX=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0
-                && entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
+                && entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0
+                && entry.rfind("PATH=", 0) != 0 && entry.rfind("VELDRAM_PROGRAMS=", 0) != 0)
                 env.push_back(entry);
         }
+        // The installer on a disk finds Program Manager and the help viewer on PATH.
+        env.push_back("PATH=" + programs.string() + ":" + SystemPath());
         env.push_back("VELDRAM_PREFIX=" + prefix.string());
         // Program Manager mirrors its groups into the desktop's menu: a private one here.
         env.push_back("XDG_DATA_HOME=" + (root / "xdg" / "data").string());
@@ -203,14 +225,14 @@ protected:
         return {};
     }
 
-    // Every file and directory of the prefix, but the DDE sockets of running programs.
+    // Every file and directory of the prefix, but the DDE and help sockets of running programs.
     std::set<std::string> Listing()
     {
         std::set<std::string> names;
         if (!fs::exists(prefix))
             return names;
         for (auto it = fs::recursive_directory_iterator(prefix); it != fs::recursive_directory_iterator(); ++it) {
-            if (it->path().filename() == "dde") {
+            if (it->path().filename() == "dde" || it->path().filename() == "help") {
                 it.disable_recursion_pending();
                 continue;
             }
@@ -306,7 +328,7 @@ protected:
     // the prompt.
     int Install(const std::string& disk2 = {})
     {
-        const pid_t setup = Spawn("./install", root / "DISK1");
+        const pid_t setup = Spawn("./install", disks / "DISK1");
         EXPECT_GT(setup, 0);
         const std::string destination = AwaitWindows(setup, "Veldram 1.3 Setup", 1);
         EXPECT_FALSE(destination.empty()) << "dialog 11";
@@ -423,6 +445,8 @@ protected:
     }
 
     fs::path root, prefix, windows, installDir;
+    // Where the stand-in programs and the disks are: the build's, or an installed tree's.
+    fs::path programs = PROGRAMS_DIR, disks;
     std::string dosDir = "C:\\VELDRAM";
     std::vector<pid_t> started;
 };
@@ -630,10 +654,17 @@ TEST_F(InstallSession, TheMenuEntriesRunWhatTheItemsRun)
     EXPECT_NE(Output("xprop -id " + window + " _NET_WM_ICON 2>/dev/null").find("CARDINAL"), std::string::npos)
         << "the window shows its icon";
     auto keys = MenuEntries();
-    for (auto& [file, entry] : keys)
-        if (desktop::Unescape(entry["Name"]) == "Veldram 1.3")
-            EXPECT_TRUE(fs::exists(root / "xdg" / "data" / "icons" / "hicolor" / "48x48" / "apps" / (entry["Icon"] + ".png")))
-                << "the entry names the calculator's icon: " << entry["Icon"];
+    for (auto& [file, entry] : keys) {
+        if (desktop::Unescape(entry["Name"]) != "Veldram 1.3")
+            continue;
+        EXPECT_TRUE(fs::exists(root / "xdg" / "data" / "icons" / "hicolor" / "48x48" / "apps" / (entry["Icon"] + ".png")))
+            << "the entry names the calculator's icon: " << entry["Icon"];
+        // The desktop ties the window to its entry by the window's class.
+        EXPECT_EQ(entry["Categories"], "Utility;Calculator;");
+        EXPECT_NE(Output("xprop -id " + window + " WM_CLASS 2>/dev/null").find(", \"" + entry["StartupWMClass"] + "\""),
+                  std::string::npos)
+            << "the window's class is the entry's StartupWMClass, " << entry["StartupWMClass"];
+    }
     EXPECT_TRUE(Windows(calculator, "INTEGRITY ERROR").empty()) << "it found its installation";
     kill(calculator, SIGTERM);
 
@@ -817,6 +848,69 @@ TEST_F(InstallSession, RemovingWhileProgramManagerRunsKeepsIt)
     EXPECT_TRUE(IniValue(windows / "progman.ini", "Groups", "Group1").empty()) << "without the group";
     EXPECT_TRUE(MenuEntries().empty());
     EXPECT_FALSE(Windows(progman, "Program Manager").empty());
+}
+
+// The installed tree on its own: installed into one place, copied to another and the first
+// removed, the build tree off PATH. Its disks install the calculator, the help viewers that
+// open are the tree's (the installer's, the menu's help entry, the calculator's Help menu),
+// no menu entry names the build tree, and the group's own item removes it all again.
+TEST_F(InstallSession, TheInstalledTreeStandsAloneMovedAndWithoutTheBuild)
+{
+    const fs::path first = root / "first", tree = root / "t";
+    ASSERT_EQ(std::system((Quote(CMAKE_COMMAND) + " --install " + Quote(VELDRAM_BINARY_DIR) + " --prefix " + Quote(first.string())
+                           + " >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("cp -a " + Quote(first.string()) + " " + Quote(tree.string())).c_str()), 0);
+    fs::remove_all(first);
+    programs = tree / "bin";
+    disks = tree / "libexec" / "veldram";
+    for (const char* program : {"veldram", "progman", "winhelp"})
+        ASSERT_TRUE(fs::is_regular_file(programs / program)) << program;
+
+    // The viewers of a help file that run, by their executables.
+    const auto viewers = [&](const char* file) {
+        std::set<std::string> exes;
+        for (pid_t p : ProcessesWith({"winhelp", (installDir / file).string()}))
+            exes.insert(fs::read_symlink("/proc/" + std::to_string(p) + "/exe"));
+        return exes;
+    };
+    const std::set<std::string> theTrees{(programs / "winhelp").string()};
+    ASSERT_EQ(Install(), 1);
+    ExpectInstalled();
+    EXPECT_EQ(viewers("REGISTER.HLP"), theTrees) << "the installer's registration help";
+
+    const auto entries = MenuEntries();
+    ASSERT_EQ(entries.size(), 4u) << "Program Manager was found and built the group";
+    for (const auto& [file, keys] : entries)
+        EXPECT_EQ(keys.at("Exec").find(VELDRAM_BINARY_DIR), std::string::npos) << file << ": " << keys.at("Exec");
+    const std::vector<std::string> help = ExecOf("Veldram Help");
+    ASSERT_FALSE(help.empty());
+    EXPECT_NE(std::find(help.begin(), help.end(), (programs / "winhelp").string()), help.end()) << "the tree's viewer";
+    ASSERT_GT(SpawnExec(help), 0);
+    EXPECT_TRUE(Eventually([&] { return viewers("VELDRAM.HLP") == theTrees; })) << "the menu's help entry";
+    for (pid_t p : ProcessesWith({"winhelp", (installDir / "VELDRAM.HLP").string()}))
+        kill(p, SIGTERM);
+    EXPECT_TRUE(Eventually([&] { return viewers("VELDRAM.HLP").empty(); }));
+
+    // The calculator from the menu: Help, Keyboard opens its help in the tree's viewer.
+    const pid_t calculator = SpawnExec(ExecOf("Veldram 1.3"));
+    const std::string window = AwaitWindows(calculator, "Veldram 1.3", 1);
+    ASSERT_FALSE(window.empty());
+    Keys(window, "F10 Left Return k");
+    EXPECT_TRUE(Eventually([&] { return viewers("VELDRAM.HLP") == theTrees; })) << "the calculator's help";
+    kill(calculator, SIGTERM);
+    WaitExit(calculator, std::chrono::seconds(5));
+    for (pid_t p : ProcessesWith({"winhelp", root.string()}))
+        kill(p, SIGTERM);
+    // What the calculator saved on closing is the person's, and would keep the directory.
+    fs::remove(installDir / "VELDRAM.MAC");
+    fs::remove(installDir / "VELDRAM.CFG");
+
+    const std::vector<std::string> remove = ExecOf("Remove Veldram");
+    ASSERT_FALSE(remove.empty());
+    EXPECT_EQ(AnswerUninstall(SpawnExec(remove), 2), 1);
+    EXPECT_FALSE(fs::exists(installDir));
+    EXPECT_TRUE(IniValue(windows / "WIN.INI", "VELDRAM", "Dir").empty());
+    EXPECT_TRUE(MenuEntries().empty()) << "the tree's Program Manager deleted the group";
 }
 
 } // namespace

@@ -194,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DestinationCase{"C:\\", true}, DestinationCase{"D:\\CALC.1\\(OLD)", true},
                     DestinationCase{"C:\\A,B)", false}, DestinationCase{"C:\\A\"B", false},
                     DestinationCase{"C:\\X)][additem(Z:\\BIN\\SH", false}, DestinationCase{"C:\\A;B", false},
+                    DestinationCase{"C:\\MY PROGS\\V\xc9LDRAM", false}, DestinationCase{"C:\\\xe9T\xe9", false},
                     DestinationCase{"C:\\A\\\\B", false}, DestinationCase{"C:\\A\\..\\B", false},
                     DestinationCase{"C:\\ LEAD", false}, DestinationCase{"C:\\TRAIL \\X", false},
                     DestinationCase{"C:\\TAB\tX", false}, DestinationCase{"\\VELDRAM", false},

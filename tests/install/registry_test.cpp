@@ -163,6 +163,28 @@ TEST_F(Registry, TrailingCommaGroupIsShownAndBroughtToTheFront)
     EXPECT_EQ(tail, expected);
 }
 
+// An item's program contributes its file name; its arguments come as they are, whatever
+// characters they hold.
+TEST_F(Registry, ItemCommandLinesKeepTheirArguments)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1:VELDRAM.EXE", "C:\\VELDRAM\\VELDRAM.EXE"},
+        {"\"PROG.EXE /q\"", "C:\\VELDRAM\\PROG.EXE /q"},
+        {"\"UNINSTAL.EXE --uninstall\"", "C:\\VELDRAM\\UNINSTAL.EXE --uninstall"},
+        {"\"1:BIN\\TOOL.EXE /a:b c\\d.txt\"", "C:\\VELDRAM\\TOOL.EXE /a:b c\\d.txt"},
+        {"\"0:SUB/RUN.EXE  -x  /y\"", "C:\\VELDRAM\\RUN.EXE  -x  /y"},
+        {"\"X.EXE /t\xeftle\"", "C:\\VELDRAM\\X.EXE /t\xeftle"},
+    };
+    for (const auto& [program, commandLine] : cases) {
+        progman.calls.clear();
+        setup.reset(); // one setup image at a time
+        Load(("[progman.groups]\nG\n\n[G]\nX, " + std::string(program) + "\n").c_str());
+        BuildProgmanGroups(progman);
+        ASSERT_GE(progman.calls.size(), 3u) << program;
+        EXPECT_EQ(progman.calls[2], "[additem(\"" + std::string(commandLine) + "\",\"X\",,0)]") << program;
+    }
+}
+
 TEST_F(Registry, DestDirEndingInABackslash)
 {
     std::snprintf(DestDir, sizeof DestDir, "C:\\");

@@ -210,6 +210,26 @@ TEST_F(SetupFlow, UnusableDestinationIsRefusedWithANewTry)
     EXPECT_EQ(boxes[1].text, "Application installation complete.");
 }
 
+// A name with a letter of the code page beyond ASCII would reach the host as a name that is
+// no UTF-8: it is refused with its own reason, and nothing is made for it.
+TEST_F(SetupFlow, AnAccentedDestinationIsRefusedWithItsReason)
+{
+    TestOnDialog(MAKEINTRESOURCE(DLG_DESTINATION), [&](HWND dialog) {
+        SetDlgItemText(dialog, IDC_DEST_EDIT, "C:\\MY PROGS\\V\xc9LDRAM");
+        Press(dialog, IDOK);
+        SetDlgItemText(dialog, IDC_DEST_EDIT, "C:\\MY PROGS\\VELDRAM");
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(Run(), 1);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Setup cannot use this directory: its names may not hold accented letters such as "
+                             "\xC9; type them with A to Z.");
+    EXPECT_EQ(boxes[0].caption, "Install Error");
+    for (const auto& entry : std::filesystem::directory_iterator(Host("c/MY PROGS")))
+        EXPECT_EQ(entry.path().filename(), "VELDRAM");
+    EXPECT_EQ(WinIni("VELDRAM", "Dir"), "C:\\MY PROGS\\VELDRAM");
+}
+
 TEST_F(SetupFlow, MissingSetupFileIsReportedAndEndsWithZero)
 {
     std::filesystem::remove(Host("a/DISK1/appsetup.inf"));

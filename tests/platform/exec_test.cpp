@@ -5,16 +5,25 @@
 // environment it acts as the helper before GoogleTest's main runs.
 #include "platform/kernel/exec.h"
 
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
+#include "tests/platform/help_client.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -190,6 +199,41 @@ TEST_F(ExecTest, ProgramPathsWithBlanksStart)
     EXPECT_EQ(WinExec("C:\\MY APPS\\NOPE.EXE", 1), WINEXEC_FILE_NOT_FOUND);
 }
 
+// A program's arguments are host text: words in the code page arrive in UTF-8, words that are
+// UTF-8 already and ASCII ones as they were, and nothing of them is lost.
+TEST_F(ExecTest, ArgumentsArriveAsUtf8)
+{
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {" /q", {"/q"}},
+        {" /t\xedtle", {"/t\xc3\xadtle"}},
+        {" \"caf\xe9 cr\xe8me\" \x80", {"caf\xc3\xa9 cr\xc3\xa8me", "\xe2\x82\xac"}},
+        {" d\xc3\xa9j\xc3\xa0 --x=1", {"d\xc3\xa9j\xc3\xa0", "--x=1"}},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        std::vector<std::string> argv;
+        ASSERT_EQ(ResolveCommandLine((selfDos_ + arguments).c_str(), &argv), 0u) << arguments;
+        EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.end()), expected) << arguments;
+    }
+}
+
+TEST(HostText, WellFormedUtf8IsTold)
+{
+    const std::pair<std::string_view, bool> cases[] = {
+        {"", true},
+        {"plain", true},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82", true},
+        {"caf\xe9", false},          // the code page's é
+        {"\xc3", false},             // cut short
+        {"\xc0\xaf", false},         // an overlong "/"
+        {"\xed\xa0\x80", false},     // a surrogate
+        {"\xf4\x90\x80\x80", false}, // beyond U+10FFFF
+        {"\x80" "abc", false},        // a continuation byte alone
+    };
+    for (const auto& [bytes, wellFormed] : cases)
+        EXPECT_EQ(codepage::IsUtf8(bytes), wellFormed) << bytes;
+    EXPECT_EQ(codepage::AnsiToUtf8("Gr\xfc\xdf \x80\x85"), "Gr\xc3\xbc\xc3\x9f \xe2\x82\xac\xe2\x80\xa6");
+}
+
 TEST_F(ExecTest, StandInsComeFromVeldramPrograms)
 {
     ::setenv("VELDRAM_PROGRAMS", (dir_ + "/none:" + dir_).c_str(), 1);
@@ -218,37 +262,234 @@ TEST_F(ExecTest, HelpStartsTheViewerWithContextOrIndex)
     ::unsetenv("VELDRAM_PROGRAMS");
 }
 
+// Where the stand-ins are found when none is beside the running program: the directories of
+// VELDRAM_PROGRAMS first, then PATH; nowhere else.
+TEST_F(ExecTest, StandInsComeFromVeldramProgramsThenPath)
+{
+    for (const char* dir : {"/listed", "/onpath"}) {
+        ASSERT_EQ(::mkdir((dir_ + dir).c_str(), 0777), 0);
+        ASSERT_EQ(::symlink(SelfPath().c_str(), (dir_ + dir + "/winhelp").c_str()), 0);
+    }
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    struct Case {
+        std::optional<std::string> programs; // VELDRAM_PROGRAMS, or none
+        std::string path;
+        std::string found;
+    };
+    const Case cases[] = {
+        {std::nullopt, dir_ + "/onpath:/usr/bin", dir_ + "/onpath/winhelp"},
+        {"", dir_ + "/onpath", dir_ + "/onpath/winhelp"},
+        {dir_ + "/listed", dir_ + "/onpath", dir_ + "/listed/winhelp"},
+        {dir_ + "/none", dir_ + "/none:" + dir_ + "/onpath", dir_ + "/onpath/winhelp"},
+        {std::nullopt, "/usr/bin:/bin", ""},
+    };
+    for (const Case& c : cases) {
+        if (c.programs)
+            ::setenv("VELDRAM_PROGRAMS", c.programs->c_str(), 1);
+        else
+            ::unsetenv("VELDRAM_PROGRAMS");
+        ::setenv("PATH", c.path.c_str(), 1);
+        EXPECT_EQ(FindStandInProgram("winhelp"), c.found) << c.programs.value_or("(none)") << " " << c.path;
+    }
+    ::setenv("PATH", path.c_str(), 1);
+}
+
+// ===== The help viewer's requests =====
+
+// Services the listener until a whole request comes or the time is up, waiting as a viewer's
+// loop waits: on its descriptors and its deadline.
+std::vector<HelpRequest> AwaitRequests(HelpListener* listener, int limitMs = 3000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (std::chrono::steady_clock::now() < end) {
+        std::vector<pollfd> watched;
+        for (int fd : HelpRequestDescriptors(*listener))
+            watched.push_back({fd, POLLIN, 0});
+        const int wait = HelpRequestWaitMs(*listener);
+        ::poll(watched.data(), watched.size(), wait < 0 || wait > 50 ? 50 : wait);
+        std::vector<HelpRequest> whole = ServiceHelpRequests(listener);
+        if (!whole.empty())
+            return whole;
+    }
+    return {};
+}
+
 // A viewer that listens takes the requests for its file; a second listener for the same file
-// is refused, another file's is not; a request from this user is read whole and answered.
+// is refused, another file's is not; a request from this user is read whole and answered; a
+// socket left by a viewer that ended without removing it is taken over.
 TEST_F(ExecTest, HelpRequestsGoToTheFilesOneViewer)
 {
     const std::string file = dir_ + "/VELDRAM.HLP";
     EXPECT_FALSE(SendHelpRequest(file, "index")) << "no viewer yet";
-    int listener = ListenForHelpRequests(file);
-    ASSERT_GE(listener, 0);
-    EXPECT_EQ(ListenForHelpRequests(file), -1) << "one viewer per file";
-    int other = ListenForHelpRequests(dir_ + "/REGISTER.HLP");
-    EXPECT_GE(other, 0);
-    StopHelpRequests(other);
+    EXPECT_FALSE(std::filesystem::exists(DosPrefixDirectory() + "/help")) << "asking leaves nothing behind";
+    HelpListener listener, second, other;
+    ASSERT_TRUE(ListenForHelpRequests(file, &listener));
+    EXPECT_FALSE(ListenForHelpRequests(file, &second)) << "one viewer per file";
+    EXPECT_TRUE(ListenForHelpRequests(dir_ + "/REGISTER.HLP", &other));
+    StopHelpRequests(&other);
 
-    std::thread viewer([listener] {
-        std::string request;
-        int sender = 0, connection = -1;
-        if (!TakeHelpRequest(listener, &request, &sender, &connection)) {
-            ADD_FAILURE() << "no request taken";
-            return;
-        }
-        EXPECT_EQ(request, "context 101");
-        EXPECT_EQ(sender, ::getpid());
-        AnswerHelpRequest(connection);
+    std::thread viewer([&listener] {
+        const std::vector<HelpRequest> requests = AwaitRequests(&listener);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].text, "context 101");
+        EXPECT_EQ(requests[0].senderPid, ::getpid());
+        AnswerHelpRequest(requests[0].connection);
     });
     EXPECT_TRUE(SendHelpRequest(file, "context 101"));
     viewer.join();
-    StopHelpRequests(listener);
+    StopHelpRequests(&listener);
     EXPECT_FALSE(SendHelpRequest(file, "index")) << "the viewer has gone";
-    listener = ListenForHelpRequests(file);
-    EXPECT_GE(listener, 0) << "a new viewer may take the file";
-    StopHelpRequests(listener);
+    ASSERT_TRUE(ListenForHelpRequests(file, &listener)) << "a new viewer may take the file";
+
+    // A viewer that ended without a word leaves its socket behind.
+    ::close(listener.listenFd);
+    listener.listenFd = -1;
+    EXPECT_FALSE(SendHelpRequest(file, "index"));
+    EXPECT_TRUE(ListenForHelpRequests(file, &listener)) << "the socket nobody answers on is replaced";
+    StopHelpRequests(&listener);
+}
+
+// Senders that never finish their line hold nothing but their own connection: each service
+// returns at once, a whole request that comes meanwhile is taken, and the others are dropped
+// by their deadline (or at once, when their line can no longer be a request).
+TEST_F(ExecTest, SlowOrBrokenSendersDoNotHoldTheViewer)
+{
+    const std::string file = dir_ + "/VELDRAM.HLP";
+    HelpListener listener;
+    ASSERT_TRUE(ListenForHelpRequests(file, &listener));
+    struct Sender {
+        const char* name;
+        std::string sent;
+        bool closes;     // closes its end after sending
+        bool dropsAtOnce; // the viewer gives up on it before the deadline
+    };
+    const Sender senders[] = {
+        {"silent", "", false, false},
+        {"one byte of a line", "c", false, false},
+        {"half a line, then gone", "cont", true, true},
+        {"a line too long", std::string(200, 'x'), false, true},
+    };
+    std::vector<int> clients;
+    for (const Sender& sender : senders) {
+        const int fd = ConnectToTheViewer();
+        ASSERT_GE(fd, 0) << sender.name;
+        if (!sender.sent.empty()) {
+            ASSERT_EQ(::send(fd, sender.sent.data(), sender.sent.size(), MSG_NOSIGNAL), ssize_t(sender.sent.size()));
+        }
+        if (sender.closes)
+            ::close(fd);
+        else
+            clients.push_back(fd);
+    }
+    std::size_t slow = 0;
+    for (const Sender& sender : senders)
+        slow += sender.dropsAtOnce ? 0 : 1;
+    for (int i = 0; i < 4; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(ServiceHelpRequests(&listener).empty());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "a service never waits";
+    }
+    EXPECT_EQ(listener.waiting.size(), slow) << "the broken ones are dropped at once";
+    EXPECT_GT(HelpRequestWaitMs(listener), 0);
+    EXPECT_LE(HelpRequestWaitMs(listener), kHelpRequestDeadlineMs);
+
+    std::thread asker([&file] { EXPECT_TRUE(SendHelpRequest(file, "index")) << "answered while the others wait"; });
+    const std::vector<HelpRequest> requests = AwaitRequests(&listener);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].text, "index");
+    AnswerHelpRequest(requests[0].connection);
+    asker.join();
+
+    // The slow ones go once their time is up; their ends see the connection closed.
+    EXPECT_TRUE(AwaitRequests(&listener, kHelpRequestDeadlineMs + 1000).empty());
+    EXPECT_TRUE(listener.waiting.empty());
+    EXPECT_EQ(HelpRequestWaitMs(listener), -1);
+    for (int fd : clients) {
+        char byte;
+        const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        // A connection closed with bytes left unread is reset.
+        EXPECT_TRUE(n == 0 || (n < 0 && errno == ECONNRESET)) << "closed by the viewer";
+        ::close(fd);
+    }
+    clients.clear();
+
+    // However many come, only a bounded number wait.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < kMaxWaitingHelpRequests / 2 + 4; ++i)
+            clients.push_back(ConnectToTheViewer());
+        ServiceHelpRequests(&listener);
+    }
+    EXPECT_EQ(listener.waiting.size(), kMaxWaitingHelpRequests);
+    StopHelpRequests(&listener);
+    for (int fd : clients)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+// The help sockets' directory is this user's alone: what stands in its place that is not a
+// directory of this user's is refused (no viewer listens in it and no request goes into it),
+// and one that others could enter is closed to them.
+TEST_F(ExecTest, TheHelpSocketsLiveWhereNoOtherUserCanTakeTheirNames)
+{
+    const std::string file = dir_ + "/VELDRAM.HLP";
+    const std::string prefix = DosPrefixDirectory(), help = prefix + "/help";
+    const std::string elsewhere = dir_ + "/elsewhere";
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    const uid_t nobody = 65534;
+    struct Case {
+        const char* name;
+        std::function<bool()> plant;
+        bool listens;
+        bool needsRoot = false; // to make a directory another user's
+    };
+    const Case cases[] = {
+        {"none yet", [] { return true; }, true},
+        {"ours, open to all", [&] { return ::mkdir(help.c_str(), 0777) == 0 && ::chmod(help.c_str(), 0777) == 0; }, true},
+        {"a link to a directory", [&] { return ::symlink(elsewhere.c_str(), help.c_str()) == 0; }, false},
+        {"a file", [&] { return bool(std::ofstream(help)); }, false},
+        {"another user's", [&] { return ::mkdir(help.c_str(), 0777) == 0 && ::chown(help.c_str(), nobody, nobody) == 0; },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        std::filesystem::remove_all(help);
+        ASSERT_TRUE(c.plant()) << c.name;
+        HelpListener listener;
+        EXPECT_EQ(ListenForHelpRequests(file, &listener), c.listens) << c.name;
+        struct stat st {};
+        if (c.listens) {
+            ASSERT_EQ(::lstat(help.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0700u) << c.name;
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << c.name << ": nothing made through the link";
+        StopHelpRequests(&listener);
+        EXPECT_FALSE(SendHelpRequest(file, "index")) << c.name;
+    }
+
+    // Another user cannot put a socket of theirs under the viewer's name.
+    std::filesystem::remove_all(help);
+    HelpListener listener;
+    ASSERT_TRUE(ListenForHelpRequests(file, &listener));
+    const std::string squatted = help + "/" + listener.socketName;
+    StopHelpRequests(&listener);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "taking the name as another user needs root";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, squatted.c_str(), sizeof address.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool taken = ::setresgid(nobody, nobody, nobody) == 0 && ::setresuid(nobody, nobody, nobody) == 0
+                           && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::_exit(taken ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another user took the name";
+    EXPECT_TRUE(ListenForHelpRequests(file, &listener));
+    StopHelpRequests(&listener);
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 // winhelp end to end: WinHelp starts the real viewer under X on a small help file, and its
 // window (captioned with the file's title) is found with xdotool, as a person would see it.
+// And the real viewer offscreen against a sender that trickles its request.
 #include "platform/kernel/dos.h"
 #include "platform/kernel/exec.h"
 #include "tests/e2e/x_display.h"
+#include "tests/platform/help_client.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <csignal>
 #include <cstdio>
@@ -25,9 +30,8 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display";
-        std::string viewerDir = HostProgramDirectory() + "/../../platform/programs/winhelp";
-        ASSERT_EQ(::access((viewerDir + "/winhelp").c_str(), X_OK), 0) << viewerDir;
-        ::setenv("VELDRAM_PROGRAMS", viewerDir.c_str(), 1);
+        ASSERT_EQ(::access(WINHELP_DIR "/winhelp", X_OK), 0) << WINHELP_DIR;
+        ::setenv("VELDRAM_PROGRAMS", WINHELP_DIR, 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1); // the suite runs offscreen; the viewer must not
         char pattern[] = "/tmp/veldram-winhelp-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -114,6 +118,60 @@ TEST_F(WinHelpTest, OneViewerPerFileBesideTheCallerUntilQuit)
             ::usleep(100000);
     }
     EXPECT_TRUE(ended) << "HELP_QUIT from its only asker closes the viewer";
+}
+
+// Another process of the user connects to the viewer and sends a byte now and then, never a
+// whole line: the viewer, which reads its requests in its window's thread, still answers every
+// other request at once, and HELP_QUIT still closes it.
+TEST(WinHelpRequests, ASenderThatTricklesItsBytesDoesNotFreezeTheViewer)
+{
+    ASSERT_EQ(::access(WINHELP_DIR "/winhelp", X_OK), 0) << WINHELP_DIR;
+    ::setenv("VELDRAM_PROGRAMS", WINHELP_DIR, 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    char pattern[] = "/tmp/veldram-winhelp-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string prefix = pattern;
+    ::setenv("VELDRAM_PREFIX", prefix.c_str(), 1);
+    DosResetNamespace();
+    ASSERT_EQ(DosPrefixDirectory(), prefix);
+    std::ofstream(prefix + "/drive_c/TINY.HLP") << "VELDRAM HELP 1\n.title Tiny\n.topic 1 Contents\nx\n.topic 5 Keys\ny\n";
+    std::string host;
+    ASSERT_EQ(DosToHostPath("C:\\TINY.HLP", &host), DOS_OK);
+    ASSERT_TRUE(WinHelpFile("C:\\TINY.HLP", HELP_INDEX, 0, nullptr));
+
+    const int trickler = ConnectToTheViewer();
+    ASSERT_GE(trickler, 0);
+    struct ucred viewer {};
+    socklen_t size = sizeof viewer;
+    ASSERT_EQ(::getsockopt(trickler, SOL_SOCKET, SO_PEERCRED, &viewer, &size), 0);
+    std::atomic<bool> stop = false;
+    std::thread trickle([&] {
+        // "context 1", a byte every 700 ms, and never the line's end.
+        for (const char* byte = "context 1"; *byte && !stop; ++byte) {
+            ::send(trickler, byte, 1, MSG_NOSIGNAL);
+            for (int i = 0; i < 7 && !stop; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    for (const char* request : {"context 5", "index", "context 5"}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_TRUE(SendHelpRequest(host, request)) << request << ": answered while the trickle goes on";
+    }
+    stop = true;
+    trickle.join();
+    ::close(trickler);
+
+    ASSERT_TRUE(WinHelpFile("C:\\TINY.HLP", HELP_QUIT, 0, nullptr));
+    bool ended = false;
+    for (int attempt = 0; attempt < 100 && !ended; ++attempt) {
+        ended = ::kill(viewer.pid, 0) != 0;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(ended) << "HELP_QUIT closed the viewer";
+    if (!ended)
+        ::kill(viewer.pid, SIGKILL);
+    std::system(("rm -rf '" + prefix + "'").c_str());
 }
 
 } // namespace

@@ -94,6 +94,7 @@ struct Transport {
 
 // connections.cpp: the transport's state, the connections and what is sent on them.
 Transport& Net();
+inline constexpr char kDdeDirectoryName[] = "dde"; // under the prefix, this user's alone
 std::string DdeDirectory();       // where the listening sockets are, named by process id
 Connection* ConnectTo(pid_t pid); // the connection to a listening process; null when it cannot be reached
 bool Flush(Connection* c);

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -206,13 +207,36 @@ std::string GroupBase(const ProgmanGroup& group)
     return Lower(group.file.substr(0, dot));
 }
 
-std::string ApplicationEntry(const ProgmanGroup& group, const ProgmanItem& item, const std::string& exec,
-                             const std::string& icon)
+// Where the desktop's menus file an item (its main category first): this system's calculator
+// among the calculators, help files and documents (read-me files, mostly) among the
+// documentation, any other program among the utilities.
+const char* Categories(const ProgmanItem& item, ItemKind kind)
 {
-    // The group's name says where the item comes from, unless it says the same as the title.
-    const std::string comment = group.name == item.title ? "" : "Comment=" + DesktopStringValue(group.name) + "\n";
-    return "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + DesktopStringValue(item.title) + "\n" + comment
-           + "Exec=" + exec + "\nIcon=" + icon + "\nTerminal=false\n";
+    if (kind != ItemKind::Program)
+        return "Utility;Documentation;";
+    const std::string program = ProgramPart(item);
+    const std::string name = Upper(program.substr(program.find_last_of("\\/:") + 1));
+    return name == "VELDRAM.EXE" || name == "VELDRAM" ? "Utility;Calculator;" : "Utility;";
+}
+
+// The class of the windows the entry's command opens, by which the desktop ties them to the
+// entry: Qt names it after the executable's file name, for the programs and for the help
+// viewer. A document's application is the desktop's choice, unknown here.
+std::string WindowClass(const std::vector<std::string>& argv, ItemKind kind)
+{
+    if (kind == ItemKind::Document || argv.size() < 3)
+        return {};
+    return argv[2].substr(argv[2].rfind('/') + 1);
+}
+
+std::string ApplicationEntry(const ProgmanGroup& group, const ProgmanItem& item, const std::string& exec,
+                             const std::string& icon, const char* categories, const std::string& windowClass)
+{
+    // The title again, with the group it comes from (the Name alone would say the same).
+    const std::string comment = item.title + " (" + group.name + " group)";
+    return "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" + DesktopStringValue(item.title)
+           + "\nComment=" + DesktopStringValue(comment) + "\nExec=" + exec + "\nIcon=" + icon + "\nTerminal=false\n"
+           + "Categories=" + categories + "\n" + (windowClass.empty() ? "" : "StartupWMClass=" + windowClass + "\n");
 }
 
 std::string DirectoryEntry(const ProgmanGroup& group)
@@ -274,7 +298,10 @@ bool StartProgmanItem(const ProgmanItem& item)
     }
 }
 
-bool ItemDesktopCommand(const ProgmanItem& item, std::vector<std::string>* argv)
+namespace {
+
+// The command line of the item as the desktop would run it, in host bytes.
+bool ItemHostCommand(const ProgmanItem& item, std::vector<std::string>* argv)
 {
     std::vector<std::string> command;
     switch (ItemKindOf(item)) {
@@ -298,6 +325,15 @@ bool ItemDesktopCommand(const ProgmanItem& item, std::vector<std::string>* argv)
     return true;
 }
 
+} // namespace
+
+bool ItemDesktopCommand(const ProgmanItem& item, std::vector<std::string>* argv)
+{
+    // An entry is UTF-8 throughout: a host path whose name is not cannot be named in one (the
+    // arguments are UTF-8 already, see ResolveCommandLine).
+    return ItemHostCommand(item, argv) && std::all_of(argv->begin(), argv->end(), codepage::IsUtf8);
+}
+
 void SyncDesktopMenu(const std::vector<ProgmanGroup>& groups)
 {
     const std::string prefix = CanonicalPrefix();
@@ -319,6 +355,8 @@ void SyncDesktopMenu(const std::vector<ProgmanGroup>& groups)
         std::vector<std::string> argv;
         std::string exec;
         std::string icon;
+        const char* categories = "";
+        std::string windowClass;
     };
     std::unordered_map<std::string, Resolved> commands;
     bool entriesChanged = false;
@@ -335,12 +373,15 @@ void SyncDesktopMenu(const std::vector<ProgmanGroup>& groups)
                 resolved.exec = DesktopExecValue(resolved.argv);
                 resolved.icon = kind == ItemKind::Program ? InstallProgramIcon(group.items[i], identity, icons, &wantedIcons)
                                                           : ThemeIcon(kind);
+                resolved.categories = Categories(group.items[i], kind);
+                resolved.windowClass = WindowClass(resolved.argv, kind);
             }
             if (!resolved.valid)
                 continue;
             const std::string name = menu + "-" + std::to_string(i + 1) + ".desktop";
             entriesChanged |= WriteIfChanged(applications + "/" + name,
-                                             ApplicationEntry(group, group.items[i], resolved.exec, resolved.icon));
+                                             ApplicationEntry(group, group.items[i], resolved.exec, resolved.icon,
+                                                              resolved.categories, resolved.windowClass));
             wantedEntries.insert(name);
             entries.push_back(name);
         }
@@ -409,7 +450,7 @@ std::string DesktopStringValue(std::string_view ansi)
 {
     std::string out;
     for (std::size_t i = 0; i < ansi.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(ansi[i]);
+        const char c = ansi[i];
         if (c == '\\')
             out += "\\\\";
         else if (c == '\n')
@@ -421,7 +462,8 @@ std::string DesktopStringValue(std::string_view ansi)
         else if (c == ' ' && i == 0)
             out += "\\s";
         else
-            codepage::AppendUtf8(out, codepage::FromAnsi(c));
+            out += c;
     }
-    return out;
+    // The escapes are ASCII: converting after them converts the text alone.
+    return codepage::AnsiToUtf8(out);
 }

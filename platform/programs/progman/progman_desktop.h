@@ -11,7 +11,10 @@
 // $XDG_CONFIG_HOME/menus/applications-merged that makes each group a submenu; a program that
 // carries an icon (see ExtractIcon) has it installed in the hicolor theme under
 // $XDG_DATA_HOME/icons at the usual sizes, and help files and documents get the theme's
-// standard help and text icons. Every file name
+// standard help and text icons. Each entry is UTF-8 throughout (titles and group names are
+// converted from the code page), names the item's title with its group as its Comment, files
+// itself under Categories by what it starts, and names the class of the windows it opens
+// (StartupWMClass). Every file name
 // starts with the prefix's identity, so that the groups of two prefixes never meet. Owns no
 // state: each sync compares the files on disk with the groups, writes what differs
 // atomically and removes this prefix's files that no group wants any more.
@@ -38,7 +41,8 @@ HICON ProgmanItemIcon(const ProgmanItem& item);
 bool StartProgmanItem(const ProgmanItem& item);
 
 // The command line the desktop runs for the item: argv[0] an absolute program path (or a bare
-// name found on PATH). False when the item cannot be started.
+// name found on PATH). False when the item cannot be started, or when a host path in it is no
+// UTF-8 (an entry cannot name it).
 bool ItemDesktopCommand(const ProgmanItem& item, std::vector<std::string>* argv);
 
 // Brings the desktop's menu in step with the groups, then, when an entry changed, runs

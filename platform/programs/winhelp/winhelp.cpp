@@ -35,6 +35,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -68,6 +71,61 @@ void PlaceBeside(QWidget& window, const QRect& caller)
     const int y = std::max(room.top(), std::min(caller.top(), room.bottom() + 1 - window.frameGeometry().height()));
     window.move(x, y);
 }
+
+// Takes the help requests as they come, in the window's thread and never waiting for one: a
+// notifier on the listening socket and on each connection whose line is still coming, and a
+// timer for the first of their deadlines.
+class RequestWatch {
+public:
+    using CarryOut = std::function<void(const HelpRequest&)>;
+    RequestWatch(HelpListener* listener, CarryOut carryOut) : listener_(listener), carryOut_(std::move(carryOut))
+    {
+        deadline_.setSingleShot(true);
+        QObject::connect(&deadline_, &QTimer::timeout, [this] { Service(); });
+        Watch();
+    }
+
+private:
+    void Service()
+    {
+        for (const HelpRequest& request : ServiceHelpRequests(listener_))
+            carryOut_(request);
+        Watch();
+    }
+
+    // Notifiers for exactly the descriptors that are waited on now.
+    void Watch()
+    {
+        const std::vector<int> fds = HelpRequestDescriptors(*listener_);
+        for (auto it = notifiers_.begin(); it != notifiers_.end();) {
+            if (std::find(fds.begin(), fds.end(), it->first) != fds.end()) {
+                ++it;
+                continue;
+            }
+            // Its descriptor is closed already. The notifier may be the one that called: Qt
+            // deletes it once it has returned.
+            it->second->setEnabled(false);
+            it->second.release()->deleteLater();
+            it = notifiers_.erase(it);
+        }
+        for (int fd : fds) {
+            auto& notifier = notifiers_[fd];
+            if (!notifier) {
+                notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+                QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { Service(); });
+            }
+        }
+        if (const int wait = HelpRequestWaitMs(*listener_); wait >= 0)
+            deadline_.start(wait);
+        else
+            deadline_.stop();
+    }
+
+    HelpListener* listener_;
+    CarryOut carryOut_;
+    std::map<int, std::unique_ptr<QSocketNotifier>> notifiers_;
+    QTimer deadline_;
+};
 
 } // namespace
 
@@ -108,8 +166,9 @@ int main(int argc, char** argv)
         return Usage();
 
     const std::string hostFile = file;
-    const int listener = ListenForHelpRequests(hostFile);
-    if (listener < 0 && SendHelpRequest(hostFile, index ? "index" : "context " + std::to_string(context))) {
+    HelpListener listener;
+    if (!ListenForHelpRequests(hostFile, &listener)
+        && SendHelpRequest(hostFile, index ? "index" : "context " + std::to_string(context))) {
         SignalProgramReady();
         return 0;
     }
@@ -127,34 +186,28 @@ int main(int argc, char** argv)
     std::set<long> askers;
     if (opener > 0)
         askers.insert(opener);
-    if (listener >= 0) {
-        auto* requests = new QSocketNotifier(listener, QSocketNotifier::Read, &app);
-        QObject::connect(requests, &QSocketNotifier::activated, &app, [&] {
-            std::string request;
-            int sender = 0, connection = -1;
-            if (!TakeHelpRequest(listener, &request, &sender, &connection))
-                return;
-            long topic = 0;
-            if (request == "quit") {
-                askers.erase(sender);
-                if (askers.empty())
-                    app.quit();
-            } else if (request == "index" ||
-                       (request.rfind("context ", 0) == 0 && ReadNumber(request.c_str() + 8, &topic))) {
-                askers.insert(sender);
-                if (request == "index")
-                    window.ShowContents();
-                else
-                    window.ShowContext(topic);
-                window.showNormal();
-                window.raise();
-                window.activateWindow();
-            }
-            AnswerHelpRequest(connection);
-        });
-    }
+    const auto carryOut = [&](const HelpRequest& request) {
+        long topic = 0;
+        if (request.text == "quit") {
+            askers.erase(request.senderPid);
+            if (askers.empty())
+                app.quit();
+        } else if (request.text == "index"
+                   || (request.text.rfind("context ", 0) == 0 && ReadNumber(request.text.c_str() + 8, &topic))) {
+            askers.insert(request.senderPid);
+            if (request.text == "index")
+                window.ShowContents();
+            else
+                window.ShowContext(topic);
+            window.showNormal();
+            window.raise();
+            window.activateWindow();
+        }
+        AnswerHelpRequest(request.connection);
+    };
+    RequestWatch watch(&listener, carryOut);
     QTimer::singleShot(0, [] { SignalProgramReady(); });
     const int result = app.exec();
-    StopHelpRequests(listener);
+    StopHelpRequests(&listener);
     return result;
 }

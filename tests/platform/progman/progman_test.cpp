@@ -9,6 +9,7 @@
 #include "platform/programs/progman/progman_groups.h"
 #include "platform/windows.h"
 #include "tests/desktop_exec.h"
+#include "tests/e2e/x_display.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ protected:
         UsePrefix("prefix");
         ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        ::setenv("VELDRAM_PROGRAMS", WINHELP_DIR, 1);
         ResetProgmanGroups();
     }
     void TearDown() override
@@ -277,6 +279,73 @@ TEST_F(Progman, EveryItemBecomesAnEntryThatRunsWhatADoubleClickRuns)
     const std::string text((std::istreambuf_iterator<char>(merge)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("<Directory>" + menu + ".directory</Directory>"), std::string::npos);
     EXPECT_NE(text.find("<Filename>" + menu + "-3.desktop</Filename>"), std::string::npos);
+}
+
+// One item a row: its title and command, and the entry the desktop gets for it. Every entry
+// is one the desktop's validator takes without a word; texts of the code page arrive in UTF-8
+// and arguments as they were given.
+struct EntryCase {
+    const char* title;
+    const char* command;
+    const char* name;       // the Name, in UTF-8
+    std::vector<std::string> exec; // after env and VELDRAM_PREFIX; "@" stands for C:\APPS's host path
+    const char* categories;
+    const char* windowClass;
+};
+
+TEST_F(Progman, ItemsBecomeEntriesTheDesktopTakes)
+{
+    const fs::path apps = prefix / "drive_c" / "APPS";
+    std::ofstream(apps / "VELDRAM.EXE") << "x";
+    fs::permissions(apps / "VELDRAM.EXE", fs::perms::owner_all);
+    // A directory whose name is code-page bytes, as no installation makes any more.
+    fs::create_directories(prefix / "drive_c" / "V\xc9LDRAM");
+    fs::copy_file(apps / "CALC.EXE", prefix / "drive_c" / "V\xc9LDRAM" / "CALC.EXE");
+    fs::permissions(prefix / "drive_c" / "V\xc9LDRAM" / "CALC.EXE", fs::perms::owner_all);
+    const std::string winhelp = FindStandInProgram("winhelp");
+    const EntryCase cases[] = {
+        {"Veldram 1.3", "C:\\APPS\\VELDRAM.EXE", "Veldram 1.3", {"@/VELDRAM.EXE"}, "Utility;Calculator;", "VELDRAM.EXE"},
+        {"X", "C:\\APPS\\CALC.EXE /q", "X", {"@/CALC.EXE", "/q"}, "Utility;", "CALC.EXE"},
+        {"V\xc9LDRAM \x80", "C:\\APPS\\CALC.EXE /t\xedtle \"a b\" 50% $HOME", "V\xc3\x89LDRAM \xe2\x82\xac",
+         {"@/CALC.EXE", "/t\xc3\xadtle", "a b", "50%", "$HOME"}, "Utility;", "CALC.EXE"},
+        {"Remove", "C:\\APPS\\CALC.EXE --uninstall", "Remove", {"@/CALC.EXE", "--uninstall"}, "Utility;", "CALC.EXE"},
+        {"Help", "C:\\APPS\\CALC.HLP", "Help", {winhelp, "-index", "@/CALC.HLP"}, "Utility;Documentation;", "winhelp"},
+        {"Read Me", "C:\\MY DOCS\\README.TXT", "Read Me", {}, "Utility;Documentation;", ""},
+        {"Nowhere", "C:\\V\xc9LDRAM\\CALC.EXE", nullptr, {}, "", ""},
+    };
+    const std::string host = apps.string();
+    const std::string validate = FindProgramOnPath("desktop-file-validate");
+    ASSERT_FALSE(validate.empty()) << "desktop-file-validate (desktop-file-utils) is needed";
+    for (const EntryCase& c : cases) {
+        ProgmanGroup group;
+        group.name = "Gr\xfcn";
+        group.file = "GRUN.GRP";
+        group.items.push_back({c.title, c.command, "", 0});
+        SyncDesktopMenu({group});
+        const fs::path path = Applications() / (DesktopIdentity(prefix.string()) + "-grun-1.desktop");
+        if (!c.name) {
+            EXPECT_FALSE(fs::exists(path)) << c.title << ": a host path that is no UTF-8 gets no entry";
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(path)) << c.title;
+        auto keys = desktop::ReadEntry(path.string());
+        EXPECT_EQ(desktop::Unescape(keys["Name"]), c.name);
+        EXPECT_EQ(desktop::Unescape(keys["Comment"]), std::string(c.name) + " (Gr\xc3\xbcn group)");
+        EXPECT_EQ(keys["Categories"], c.categories) << c.title;
+        EXPECT_EQ(keys["StartupWMClass"], c.windowClass) << c.title;
+        std::vector<std::string> argv;
+        ASSERT_TRUE(desktop::SplitExec(keys["Exec"], &argv)) << keys["Exec"];
+        if (c.exec.empty()) {
+            EXPECT_EQ(argv, (std::vector<std::string>{FindProgramOnPath("xdg-open"), (prefix / "drive_c" / "MY DOCS" / "README.TXT").string()}));
+        } else {
+            std::vector<std::string> expected{FindProgramOnPath("env"), "VELDRAM_PREFIX=" + prefix.string()};
+            for (std::string word : c.exec)
+                expected.push_back(word.rfind("@/", 0) == 0 ? host + word.substr(1) : word);
+            EXPECT_EQ(argv, expected) << c.title;
+        }
+        const std::string said = e2e::Output(validate + " '" + path.string() + "' 2>&1; echo status=$?");
+        EXPECT_EQ(said, "status=0") << c.title;
+    }
 }
 
 TEST_F(Progman, EntriesFollowChangesAndGoWithTheirGroup)
