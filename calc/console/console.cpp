@@ -220,21 +220,26 @@ int ParseOptions(int argc, char** argv, Options* options)
 
 // ==== Running ==================================================================================
 
-// A key as the window takes it: the macro keys are disabled while a macro plays or waits.
-void Press(KeyCode key)
+// A key as the window takes it from the keyboard: it does what its keypad button does, and
+// nothing while that button is disabled (by the mode, or the macro keys while a macro plays
+// or waits). There is no clipboard to copy to.
+void Press(const KeyBinding& key)
 {
-    if (Engine().macroRunning && key >= KEY_MACRO_A && key <= KEY_MACRO_G)
+    const EngineState& e = Engine();
+    if (key.command != KeyCommand::None || !KeyWorksIn(key, e.displayMode, e.recording != 0))
         return;
-    DispatchKey(key);
+    if (e.macroRunning && key.keyCode >= KEY_MACRO_A && key.keyCode <= KEY_MACRO_G)
+        return;
+    DispatchKey(key.keyCode);
 }
 
 void SetStart(const Options& options)
 {
     if (options.mode)
-        Press(KeyCode(KEY_MODE_BINARY + std::countr_zero(unsigned(options.mode))));
+        DispatchKey(KeyCode(KEY_MODE_BINARY + std::countr_zero(unsigned(options.mode))));
     if (options.fix >= 0) {
-        Press(KEY_FIX);
-        Press(KeyCode('0' + options.fix));
+        DispatchKey(KEY_FIX);
+        DispatchKey(KeyCode('0' + options.fix));
     }
 }
 
@@ -251,8 +256,8 @@ int RunEval(const Options& options, ResultWriter& out)
         return CONSOLE_USAGE;
     }
     SetStart(options);
-    for (KeyCode key : text.keys)
-        Press(key);
+    for (const KeyBinding* key : text.keys)
+        Press(*key);
     out.Result(Engine(), console.messages);
     return StatusOf(Engine().errorFlag);
 }
@@ -278,7 +283,7 @@ int RunBatch(const Options& options, ResultWriter& out)
         // digit to come (which would swallow the Clear All).
         e.registerPending = 0;
         e.fixPending = 0;
-        Press(KEY_CLEAR_ALL);
+        DispatchKey(KEY_CLEAR_ALL);
         console.messages.clear();
         std::string error = status == LineReader::TooLong ? "the line is longer than " +
                                                                 std::to_string(LineReader::MAX_LINE) + " characters"
@@ -295,8 +300,8 @@ int RunBatch(const Options& options, ResultWriter& out)
             failed = true;
             continue;
         }
-        for (KeyCode key : text.keys)
-            Press(key);
+        for (const KeyBinding* key : text.keys)
+            Press(*key);
         out.Result(e, console.messages);
         failed |= e.errorFlag != 0;
     }
@@ -402,12 +407,12 @@ int RunPlay(const Options& options, ResultWriter& out)
             std::fprintf(stderr, "veldram: standard input: %s\n", text.error.c_str());
             unreadable = true;
         }
-        for (KeyCode key : text.keys) {
-            if (key == KEY_ENTER)
+        for (const KeyBinding* key : text.keys) {
+            if (key->keyCode == KEY_ENTER && key->command == KeyCommand::None)
                 break;
-            Press(key);
+            Press(*key);
         }
-        Press(KEY_ENTER);
+        DispatchKey(KEY_ENTER);
         ResumePlayback();
     }
     out.Result(Engine(), console.messages);

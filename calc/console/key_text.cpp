@@ -1,6 +1,5 @@
 #include "calc/console/key_text.h"
 
-#include "calc/console/key_names.h"
 
 #include <cstdio>
 
@@ -37,22 +36,22 @@ KeyText ParseKeyText(std::string_view text)
                 break;
             }
             const std::string_view name = text.substr(i + 1, end - i - 1);
-            const int key = KeyForName(name);
-            if (key < 0) {
+            const KeyBinding* key = FindKeyByName(name);
+            if (!key) {
                 result.error = "no key is named {" + Shown(name) + "} (veldram --keys lists the names)";
                 break;
             }
-            result.keys.push_back(std::uint8_t(key));
+            result.keys.push_back(key);
             i = end;
             continue;
         }
-        const int key = KeyForChar(c);
-        if (key < 0) {
+        const KeyBinding* key = FindKeyByChar(c);
+        if (!key) {
             result.error = "no key is typed as '" + Shown(text.substr(i, 1)) + "' (column " + std::to_string(i + 1) +
                            "; veldram --keys lists the keys)";
             break;
         }
-        result.keys.push_back(std::uint8_t(key));
+        result.keys.push_back(key);
     }
     if (!result.error.empty())
         result.keys.clear();

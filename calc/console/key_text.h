@@ -3,13 +3,14 @@
 // blanks and tabs between keys are ignored.
 #pragma once
 
-#include <cstdint>
+#include "calc/window/key_table.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct KeyText {
-    std::vector<std::uint8_t> keys;
+    std::vector<const KeyBinding*> keys; // the key table's bindings, in the order pressed
     // Empty when the whole text was read; otherwise why it could not be (no key is then
     // pressed for it at all).
     std::string error;
