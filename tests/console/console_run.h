@@ -1,6 +1,6 @@
-// Runs the command-line front end as the program's main() does, in a child process of the
-// test (so each run starts from a fresh process state), with the given standard input, and
-// collects what it printed and its exit status.
+// Runs the command-line front end as the program's main() does, or the real program, in a
+// child process of the test (so each run starts from a fresh process state), with the given
+// standard input, and collects what it printed and its exit status.
 #pragma once
 
 #include "calc/console/console.h"
@@ -30,7 +30,10 @@ inline std::string Drain(int fd)
     return text;
 }
 
-inline Outcome RunConsoleWith(std::vector<std::string> args, const std::string& input = "")
+// Runs `body` (which gets the arguments, the program's name first, and returns the exit
+// status) in a child with the given standard input.
+template <class Body>
+Outcome RunChild(std::vector<std::string> args, const std::string& input, Body body)
 {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err))
@@ -42,13 +45,11 @@ inline Outcome RunConsoleWith(std::vector<std::string> args, const std::string& 
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             close(fd);
-        args.insert(args.begin(), "veldram");
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        const int status = RunConsole(int(args.size()), argv.data());
-        _exit(status < 0 ? 99 : status);
+        _exit(body(int(args.size()), argv.data()));
     }
     close(in[0]);
     close(out[1]);
@@ -64,6 +65,27 @@ inline Outcome RunConsoleWith(std::vector<std::string> args, const std::string& 
     waitpid(child, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+// The front end as the program's main() runs it; status 99 when it left the command line to
+// the window.
+inline Outcome RunConsoleWith(std::vector<std::string> args, const std::string& input = "")
+{
+    args.insert(args.begin(), "veldram");
+    return RunChild(args, input, [](int argc, char** argv) {
+        const int status = RunConsole(argc, argv);
+        return status < 0 ? 99 : status;
+    });
+}
+
+// A program run whole (execv), as a person starts it.
+inline Outcome RunProgramWith(const std::string& program, std::vector<std::string> args, const std::string& input = "")
+{
+    args.insert(args.begin(), program);
+    return RunChild(args, input, [](int, char** argv) {
+        execv(argv[0], argv);
+        return 127;
+    });
 }
 
 } // namespace console_test
