@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 
 namespace {
@@ -307,6 +309,50 @@ TEST(ConsoleDocs, TheManualPageHasEveryOptionAndStatusOfTheHelp)
     ASSERT_NE(statuses, std::string::npos);
     for (const char* status : {".B 0\n", ".B 1\n", ".B 2\n", ".B 3\n", ".B 4\n"})
         EXPECT_NE(man.find(status, statuses), std::string::npos) << status;
+}
+
+} // namespace
+
+namespace {
+
+// A reader that feeds a line and waits for its result before it writes the next one gets
+// each result as soon as its line is read: the output waits in a buffer only while more
+// input is at hand.
+TEST(ConsoleBatch, EachResultReachesAWaitingReader)
+{
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        for (int fd : {in[0], in[1], out[0], out[1]})
+            close(fd);
+        char program[] = "veldram", batch[] = "--batch", standardInput[] = "-";
+        char* argv[] = {program, batch, standardInput, nullptr};
+        _exit(RunConsole(3, argv));
+    }
+    close(in[0]);
+    close(out[1]);
+    for (const auto& [line, result] : {std::pair{"(2+3)*4=\n", "20.0000\n"}, {"2^10=\n", "1024.0000\n"}}) {
+        ASSERT_EQ(write(in[1], line, std::strlen(line)), ssize_t(std::strlen(line)));
+        std::string got;
+        while (got.find('\n') == std::string::npos) {
+            pollfd p{out[0], POLLIN, 0};
+            ASSERT_EQ(poll(&p, 1, 10000), 1) << "no result for " << line;
+            char buffer[64];
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            ASSERT_GT(n, 0);
+            got.append(buffer, std::size_t(n));
+        }
+        EXPECT_EQ(got, result);
+    }
+    close(in[1]);
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace
