@@ -1,9 +1,22 @@
 #include "calc/window/keypad.h"
 
 #include "calc/engine/engine.h"
+#include "calc/window/key_table.h"
 #include "calc/window/window_hooks.h"
+#include "platform/user/tooltips.h"
 
 #include <cstring>
+
+namespace {
+
+// The entry's caption on its button, and in the tooltip with its keyboard key.
+void ShowCaption(const KeypadEntry& e)
+{
+    Button_SetText(e.button, e.label);
+    SetWindowToolTip(e.button, KeypadTooltip(e.keyCode, e.label).c_str());
+}
+
+} // namespace
 
 void CreateKeypad(HINSTANCE instance, HWND parent, int layoutBottom, HFONT font)
 {
@@ -36,7 +49,7 @@ void ApplyKeypadEntry(int index, int enable)
     if (index < 0 || index >= KEYPAD_ENTRY_COUNT)
         return;
     const KeypadEntry& e = KeypadTable[index];
-    Button_SetText(e.button, e.label);
+    ShowCaption(e);
     EnableWindow(e.button, IsKeypadEntryActive(e) && enable != 0);
 }
 
@@ -95,6 +108,6 @@ void SetMacroKeyCaption(int index, const char* caption)
         return;
     if (KeypadEntry* e = FindKeypadKey(std::uint8_t(KEY_MACRO_A + index))) {
         CopyKeypadCaption(e->label, caption);
-        Button_SetText(e->button, e->label);
+        ShowCaption(*e);
     }
 }
