@@ -1,5 +1,5 @@
 // One engine, two front ends: the same keys pressed in the window (in-process, offscreen, as
-// a person presses them: typed characters, keypad clicks, View menu commands) and given to
+// a person presses them: typed keys, keypad clicks, View menu commands) and given to
 // the real program's `veldram --batch`, and the macros of a fixture file played in the window
 // and by `veldram --play`, must give the same display after every key stream and every macro.
 #include "calc/console/results.h"
@@ -22,22 +22,21 @@ using console_test::RunProgramWith;
 
 const std::string FIXTURES = VELDRAM_SOURCE_DIR "/tests/console/fixtures";
 
-// The keys whose names are the characters that type them.
-const std::string TYPED = "0123456789.+-*/^()=";
-
-// Keys that leave no state behind for Clear All to miss while ERROR shows (a click is then
-// ignored, a typed key is not: memory, registers, the random seed and pending prefixes would
-// tell them apart), so the streams press AC whenever ERROR shows.
+// The keys of the streams: every key of the table but the macro keys (the window's prefix binds
+// key A, the command line's fresh calculator nothing) and Copy. While ERROR shows the streams
+// press AC, since a click is then ignored and a typed key is not.
 bool InStreams(const KeyBinding& b)
 {
-    static const std::string excluded[] = {"sto", "rcl", "fix", "rnd", "mc", "mr", "m+", "m-", "m<->", "beep",
-                                           "msg", "inp", "tst", "dms"};
-    if (b.command != KeyCommand::None || (b.keyCode >= KEY_MACRO_A && b.keyCode <= KEY_MACRO_G))
-        return false;
-    for (const std::string& name : excluded)
-        if (name == b.name)
-            return false;
-    return true;
+    return b.command == KeyCommand::None && !(b.keyCode >= KEY_MACRO_A && b.keyCode <= KEY_MACRO_G);
+}
+
+// The character that types the key, or 0 when none does.
+unsigned char TypedAs(const KeyBinding& b)
+{
+    for (const KeyStroke& stroke : b.keys)
+        if (stroke.character)
+            return stroke.character;
+    return 0;
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -68,18 +67,22 @@ protected:
         ASSERT_EQ(Start(), 1);
     }
 
-    // The key pressed in the window as a person would: clicked on the keypad (a disabled
-    // button takes no click), or chosen in the View menu for the modes. Its KEYS text for the
-    // command line: the character a digit or operator is typed as, else its {name}.
+    // The key pressed in the window as a person would: typed when a character types it, else
+    // clicked on the keypad (a disabled button takes no click), or chosen in the View menu for
+    // the modes. Its KEYS text for the command line: the same character when it is printable
+    // (and no brace), else its {name}.
     std::string Press(const KeyBinding& b)
     {
-        if (b.keyCode >= KEY_MODE_BINARY && b.keyCode <= KEY_MODE_SCIENTIFIC) {
+        if (const unsigned char c = TypedAs(b)) {
+            Char(c);
+            if (c > ' ' && c < 0x7F && c != '{' && c != '}')
+                return std::string(1, char(c));
+        } else if (b.keyCode >= KEY_MODE_BINARY && b.keyCode <= KEY_MODE_SCIENTIFIC) {
             Choose(UINT(401 + (b.keyCode - KEY_MODE_BINARY)));
         } else if (const KeypadEntry* entry = FindKeypadKey(b.keyCode); entry && IsKeypadEntryActive(*entry)) {
             Click(entry->column, entry->row);
         }
-        const std::string name = b.name;
-        return name.size() == 1 && TYPED.find(name[0]) != std::string::npos ? name : "{" + name + "}";
+        return std::string("{") + b.name + "}";
     }
 
     std::string WindowDisplay() const { return DisplayText(Engine()); }
@@ -110,6 +113,9 @@ TEST_F(TwoFrontEnds, RandomKeyStreamsShowTheSameInBoth)
                                                     : keys[random() % keys.size()];
             line += Press(Engine().errorFlag ? *clearAll : *b);
         }
+        // A register or fix digit still to come would swallow the next stream's Clear All.
+        while (Engine().registerPending || Engine().fixPending)
+            line += Press(*FindKeyByName("0"));
         batch += line + "\n";
         shown.push_back(WindowDisplay());
     }
