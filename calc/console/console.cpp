@@ -380,8 +380,14 @@ int RunPlay(const Options& options, ResultWriter& out)
         return status;
     std::string name;
     if (!NameInAnsi(options.argument, &name) || FindMacro(name.c_str()) < 0) {
-        std::fprintf(stderr, "veldram: %s has no macro named %s\n", InstallPath("\\VELDRAM.MAC"),
-                     options.argument.c_str());
+        const std::string file = InstallPath("\\VELDRAM.MAC");
+        std::string host, bytes;
+        if (DosToHostPath(file.c_str(), &host) != DOS_OK)
+            host = file;
+        if (!Shell().loadFile("\\VELDRAM.MAC", bytes))
+            std::fprintf(stderr, "veldram: the macro file %s cannot be read\n", host.c_str());
+        else
+            std::fprintf(stderr, "veldram: %s has no macro named %s\n", host.c_str(), options.argument.c_str());
         return CONSOLE_FILE_ERROR;
     }
     console.maxSteps = options.maxSteps;

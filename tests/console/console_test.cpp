@@ -270,7 +270,14 @@ TEST_F(ConsolePlay, AMissingMacroOrPrefixIsStatusFour)
 {
     const Outcome missing = RunConsoleWith({"--play", "Nothing"});
     EXPECT_EQ(missing.status, 4);
-    EXPECT_NE(missing.err.find("has no macro named Nothing"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find((installDir / "VELDRAM.MAC").string() + " has no macro named Nothing"), std::string::npos)
+        << missing.err;
+    fs::remove(installDir / "VELDRAM.MAC");
+    const Outcome noFile = RunConsoleWith({"--play", "Double"});
+    EXPECT_EQ(noFile.status, 4);
+    EXPECT_NE(noFile.err.find("the macro file " + (installDir / "VELDRAM.MAC").string() + " cannot be read"),
+              std::string::npos)
+        << noFile.err;
     setenv("VELDRAM_PREFIX", (prefix / "not-there").c_str(), 1);
     const Outcome noPrefix = RunConsoleWith({"--play", "Double"});
     EXPECT_EQ(noPrefix.status, 4);
