@@ -30,31 +30,36 @@
 #include <unistd.h>
 #include <vector>
 
-const char CONSOLE_HELP[] =
-    "Without a window (no display needed; DISPLAY is not looked at):\n"
-    "  --eval KEYS       press KEYS on a fresh calculator and print the display\n"
-    "  --batch FILE      one line of KEYS after another, each from a Clear All (memory,\n"
-    "                    registers, mode and fix carry over), one result line for each;\n"
-    "                    FILE - is standard input\n"
-    "  --play NAME       play the macro NAME of the prefix's VELDRAM.MAC with its registers,\n"
-    "                    konstant and conversion (VELDRAM.CFG); message steps print on standard\n"
-    "                    error, an input pause reads one line of KEYS from standard input (the\n"
-    "                    line's end, or its first =, goes on as Return does; the end of the\n"
-    "                    input stops the macro as Escape does)\n"
-    "  --max-steps N     end a playback after N steps (exit status 3)\n"
-    "  --save            after --play, write the registers back to VELDRAM.CFG; without it the\n"
-    "                    prefix's files are only read\n"
-    "  --mode MODE       start in bin, oct, dec, hex, eng or sci (the default)\n"
-    "  --fix N           start with N decimals, 0 to 9 (4 by default)\n"
-    "  --format FORMAT   text (the default), or json: one object per result with display,\n"
-    "                    exponent, error, mode and messages\n"
-    "KEYS are the characters the keyboard takes (digits, + - * / ^ ( ) =, the function\n"
-    "letters) and {name} for any keypad key by the name veldram --keys lists ({sin}, {sto}07,\n"
-    "{AC}, {hex}); blanks between keys are ignored. The display prints as the window shows\n"
-    "it, with its exponent after an e: 20.0000, 1.5e3, ERROR.\n\n"
-    "Exit status: 0 done; 1 the display shows ERROR, or a line could not be read (its number\n"
-    "is told on standard error, the run goes on); 2 a wrong command line; 3 --max-steps ended\n"
-    "the playback; 4 a file could not be read or written.\n\n"
+const ProgramOption CONSOLE_OPTIONS[] = {
+    {"--eval", "KEYS", "press KEYS on a fresh calculator and print the display", nullptr},
+    {"--batch", "FILE", "a line of KEYS after another, a result line for each", nullptr},
+    {"--play", "NAME", "play the prefix's macro NAME in the terminal", nullptr},
+    {"--max-steps", "N", "end a playback after N steps (exit status 3)", nullptr},
+    {"--save", nullptr, "after --play, write the registers back to VELDRAM.CFG", nullptr},
+    {"--mode", "MODE", "start in bin, oct, dec, hex, eng or sci (the default)", nullptr},
+    {"--fix", "N", "start with N decimals, 0 to 9 (4 by default)", nullptr},
+    {"--format", "FORMAT", "text (the default) or json, an object per result", nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+const char CONSOLE_NOTES[] =
+    "Without a window: --eval, --batch and --play need no display and never look at\n"
+    "DISPLAY. KEYS are the characters the keyboard takes (digits, + - * / ^ ( ) =, the\n"
+    "function letters) and {name} for any keypad key by the name --keys lists ({sin},\n"
+    "{sto}07, {AC}, {hex}); blanks between keys are ignored. The display prints as the\n"
+    "window shows it, its exponent after an e: 20.0000, 1.5e3, ERROR.\n"
+    "  --batch FILE (- is standard input): each line starts from a Clear All (memory,\n"
+    "    registers, mode and fix carry over); a line that cannot be read is told on\n"
+    "    standard error with its number, an empty line stands in its place.\n"
+    "  --play NAME: the macro of the prefix's VELDRAM.MAC with its registers, konstant\n"
+    "    and conversion (VELDRAM.CFG). Message steps print on standard error; an input\n"
+    "    pause reads a line of KEYS from standard input, whose end (or first =) goes on\n"
+    "    as Return does; the end of the input stops the macro as Escape does. Without\n"
+    "    --save nothing in the prefix is written.\n"
+    "  --format json: display, exponent (or null), error, mode and messages.\n\n"
+    "Exit status: 0 done; 1 the display shows ERROR, or a line could not be read; 2 a\n"
+    "wrong command line; 3 --max-steps ended the playback; 4 a file could not be read or\n"
+    "written.\n\n"
     "Examples:\n"
     "  veldram --eval '(2+3)*4='                  prints 20.0000\n"
     "  veldram --eval '255{hex}' --format json    prints {\"display\":\"FF\",...}\n"
@@ -141,20 +146,20 @@ struct Options {
     ResultFormat format = ResultFormat::Text;
 };
 
-bool IsConsoleOption(const char* arg)
+// The option an argument names (as --name, or --name=value for one that takes a value).
+const ProgramOption* ConsoleOption(const char* arg)
 {
-    static const char* const kOptions[] = {"--eval", "--batch", "--play", "--max-steps", "--save", "--mode", "--fix", "--format"};
-    for (const char* option : kOptions) {
-        const std::size_t n = std::strlen(option);
-        if (std::strncmp(arg, option, n) == 0 && (arg[n] == '\0' || arg[n] == '='))
-            return true;
+    for (const ProgramOption* o = CONSOLE_OPTIONS; o->name; ++o) {
+        const std::size_t n = std::strlen(o->name);
+        if (std::strncmp(arg, o->name, n) == 0 && (arg[n] == '\0' || (o->argument && arg[n] == '=')))
+            return o;
     }
-    return false;
+    return nullptr;
 }
 
 int UsageError(const std::string& what)
 {
-    std::fprintf(stderr, "veldram: %s (see veldram --help)\n", what.c_str());
+    std::fprintf(stderr, "veldram: %s (--help tells more)\n", what.c_str());
     return CONSOLE_USAGE;
 }
 
@@ -171,16 +176,15 @@ int ParseOptions(int argc, char** argv, Options* options)
 {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (!IsConsoleOption(argv[i]))
+        const ProgramOption* option = ConsoleOption(argv[i]);
+        if (!option)
             return UsageError(arg.rfind("--", 0) == 0 ? "unknown option " + arg : "unexpected argument " + arg);
-        const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        if (name == "--save") {
-            if (equals != std::string::npos)
-                return UsageError("--save takes no value");
-            options->save = true;
+        const std::string name = option->name;
+        if (!option->argument) {
+            options->save = true; // --save, the one option without a value
             continue;
         }
+        const std::size_t equals = arg.find('=');
         std::string value;
         if (equals != std::string::npos) {
             value = arg.substr(equals + 1);
@@ -443,7 +447,7 @@ int RunConsole(int argc, char** argv)
 {
     bool ours = false;
     for (int i = 1; i < argc; ++i)
-        ours |= IsConsoleOption(argv[i]);
+        ours |= ConsoleOption(argv[i]) != nullptr;
     if (!ours)
         return -1;
     Options options;

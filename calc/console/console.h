@@ -10,6 +10,8 @@
 // pause reads a line of standard input, and the player's look between steps counts steps.
 #pragma once
 
+#include "platform/main/command_line.h"
+
 // Exit statuses.
 inline constexpr int CONSOLE_DONE = 0;
 inline constexpr int CONSOLE_FAILED = 1;     // the display shows ERROR, or an input line could not be read
@@ -21,5 +23,11 @@ inline constexpr int CONSOLE_FILE_ERROR = 4; // a file could not be read or writ
 // status; returns -1 when it has none (the window starts).
 int RunConsole(int argc, char** argv);
 
-// This front end's part of `veldram --help`: its options, the exit statuses and examples.
-extern const char CONSOLE_HELP[];
+// This front end's options, ended by an entry with a null name: the program's command-line
+// check knows them (and refuses any other) and lists them in --help; they have no run of
+// their own, RunConsole reads them all together.
+extern const ProgramOption CONSOLE_OPTIONS[];
+
+// The rest of its part of `veldram --help`: what KEYS are, how each option works, the exit
+// statuses and examples.
+extern const char CONSOLE_NOTES[];

@@ -145,20 +145,6 @@ const KeyBinding* FindStroke(Matches matches)
     return nullptr;
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 // The keypad caption of a binding's key as code page 437 bytes, without the blanks the macro
 // keys' table captions carry; null for a binding without a button.
 const char* KeypadCaption(const KeyBinding& binding, std::string& storage)
@@ -198,6 +184,13 @@ std::string Padded(const std::string& text, std::size_t width)
             ++length;
     }
     return length >= width ? text + ' ' : text + std::string(width - length, ' ');
+}
+
+std::string HelpLine(const std::string& keys, const std::string& key, const char* meaning)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-20s %-6s %s\r\n", keys.c_str(), key.c_str(), meaning);
+    return line;
 }
 
 } // namespace
@@ -315,7 +308,7 @@ std::string KeyCaptionText(const KeyBinding& binding)
         return binding.name;
     std::string text;
     for (const char* p = caption; *p; ++p)
-        AppendUtf8(text, codepage::FromOem(static_cast<unsigned char>(*p)));
+        codepage::AppendUtf8(text, codepage::FromOem(static_cast<unsigned char>(*p)));
     return text;
 }
 
@@ -340,14 +333,34 @@ std::string KeyListing()
 
 std::string KeyboardHelpText()
 {
-    std::string text;
+    std::string text = HelpLine("Keyboard", "Key", "What it does");
     for (const KeyBinding& b : bindings) {
         std::string storage;
         const char* caption = KeypadCaption(b, storage);
         const std::string key = caption ? AnsiCaption(b, caption) : std::string(b.name);
-        char line[160];
-        std::snprintf(line, sizeof line, "  %-20s %-6s %s\r\n", KeysText(b).c_str(), key.c_str(), b.meaning);
-        text += line;
+        text += HelpLine(KeysText(b), key, b.meaning);
     }
     return text;
+}
+
+std::string WithKeyboardHelp(std::string_view helpFile)
+{
+    constexpr std::string_view begin = "\n; Made from the calculator's key table";
+    constexpr std::string_view end = "\n; End of the part made from the key table.";
+    const std::size_t b = helpFile.find(begin);
+    const std::size_t e = b == std::string_view::npos ? b : helpFile.find(end, b);
+    if (e == std::string_view::npos)
+        return {};
+    const std::size_t afterBegin = helpFile.find('\n', b + 1);
+    std::string file(helpFile.substr(0, afterBegin + 1));
+    // The marker comment may run over several lines, each a comment.
+    std::size_t from = afterBegin + 1;
+    while (from < e + 1 && helpFile[from] == ';') {
+        const std::size_t next = helpFile.find('\n', from);
+        file += helpFile.substr(from, next - from + 1);
+        from = next + 1;
+    }
+    file += KeyboardHelpText();
+    file += helpFile.substr(e + 1);
+    return file;
 }

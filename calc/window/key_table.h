@@ -94,6 +94,12 @@ std::string KeypadTooltip(KeyCode keyCode, const char* caption);
 // braces), caption, keyboard keys, meaning.
 std::string KeyListing();
 
-// The table part of the help's Keyboard topic, lines in the help file's format (preformatted,
-// two blanks in front), ANSI bytes, each ending with CR LF.
+// The table part of the help's Keyboard topic: a header line and a line a binding, in the help
+// file's format (preformatted, two blanks in front), ANSI bytes, each ending with CR LF.
 std::string KeyboardHelpText();
+
+// The help file `helpFile` (VELDRAM.HLP's bytes) with KeyboardHelpText in place of what stands
+// between its two marker comments, the line that begins "; Made from the calculator's key
+// table" and the line "; End of the part made from the key table."; empty when either is
+// missing. The build target keyboard_help writes it back to the shipped file.
+std::string WithKeyboardHelp(std::string_view helpFile);

@@ -298,7 +298,9 @@ TEST(ConsoleDocs, TheManualPageHasEveryOptionAndStatusOfTheHelp)
     page << in.rdbuf();
     const std::string man = page.str();
     ASSERT_FALSE(man.empty());
-    const std::string help = CONSOLE_HELP;
+    std::string help = CONSOLE_NOTES;
+    for (const ProgramOption* o = CONSOLE_OPTIONS; o->name; ++o)
+        help += std::string(o->name) + " " + o->help + "\n";
     int options = 0;
     for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
         std::size_t end = at + 2;

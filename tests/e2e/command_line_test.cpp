@@ -1,7 +1,10 @@
-// The programs' start before any window: --help and --version answer without a display, and
+// The programs' start before any window: --help, --version and the calculator's --keys answer
+// without a display, an argument the calculator does not take is refused in one line, and
 // with no display to open each program says so in one line and ends with status 1 (not the
 // abort of a window system that cannot connect).
 #include "x_display.h"
+
+#include "calc/window/key_table.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +62,7 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
         SCOPED_TRACE(name);
         const Outcome version = Start(program, "-u DISPLAY", "--version");
         EXPECT_EQ(version.status, 0);
-        EXPECT_EQ(version.output, std::string(VELDRAM_VERSION) + "\n");
+        EXPECT_EQ(version.output, std::string(name) + " " + VELDRAM_VERSION + "\n");
         const Outcome help = Start(program, "-u DISPLAY VELDRAM_PREFIX=/tmp/some-prefix", "--help");
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.output.rfind("Usage: " + std::string(name) + " ", 0), 0u) << help.output;
@@ -67,7 +70,50 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
         EXPECT_NE(help.output.find("now /tmp/some-prefix"), std::string::npos) << "the prefix in use";
         EXPECT_NE(help.output.find("Files"), std::string::npos) << "the files it uses";
     }
-    EXPECT_NE(Start(VELDRAM_EXE, "-u DISPLAY", "--help").output.find("VELDRAM.MAC"), std::string::npos);
+    const std::string help = Start(VELDRAM_EXE, "-u DISPLAY", "--help").output;
+    EXPECT_NE(help.find("VELDRAM.MAC"), std::string::npos);
+    EXPECT_EQ(help.rfind("Usage: veldram [--help | --version | --keys | --eval KEYS | --batch FILE | --play NAME | ", 0), 0u)
+        << help;
+    EXPECT_NE(help.find("\n  --keys          list the keypad's keys"), std::string::npos) << help;
+}
+
+// An argument the calculator does not take ends it at once, display or not: one line that
+// names it with the usage, status 2.
+TEST(CommandLine, CalculatorRefusesWhatItDoesNotTake)
+{
+    struct Case {
+        const char* arguments;
+        const char* says;
+    } const cases[] = {
+        {"--foo", "veldram: unknown option '--foo'; usage: veldram [--help | --version | --keys | --eval KEYS | "},
+        {"-x", "veldram: unknown option '-x'; usage: "},
+        {"--keys=all", "veldram: unknown option '--keys=all'; usage: "},
+        {"notes.txt", "veldram: unexpected argument 'notes.txt'; usage: "},
+        {"--keys --foo", "veldram: unknown option '--foo'"},
+    };
+    for (const char* display : {"-u DISPLAY", "DISPLAY=:1999"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(display) + " " + c.arguments);
+            const Outcome r = Start(VELDRAM_EXE, display, c.arguments);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(Lines(r.output).size(), 1u) << r.output;
+            EXPECT_EQ(r.output.rfind(c.says, 0), 0u) << r.output;
+        }
+    }
+}
+
+// --keys lists the key table without a display: a header, then a line a key.
+TEST(CommandLine, KeysListsEveryKeyWithoutADisplay)
+{
+    const Outcome r = Start(VELDRAM_EXE, "-u DISPLAY", "--keys");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, KeyListing());
+    const std::vector<std::string> lines = Lines(r.output);
+    ASSERT_EQ(lines.size(), KeyBindings().size() + 1);
+    EXPECT_EQ(lines[0].rfind("Name", 0), 0u) << lines[0];
+    for (const std::string line : {"{sin}     sin   s", "{mc}      mc    Ctrl+L", "{AC}      AC    Escape",
+                                   "{hex}     hex   F5", "{beep}    \u266B     Ctrl+B"})
+        EXPECT_NE(r.output.find("\n" + line), std::string::npos) << line << " in\n" << r.output;
 }
 
 } // namespace

@@ -96,14 +96,12 @@ TEST_F(Keyboard, ViewMacroAndPrintIt)
 TEST_F(Keyboard, BuildConditional)
 {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(LocateKeypad());
     Keys("alt+m r");
     ASSERT_FALSE(FocusedDialog("Macro Recorder").empty());
     Type("Test");
     Keys("Return");
     ASSERT_TRUE(BackToCalculator());
-    // The tst key has no keyboard equivalent: the one click of this test opens the dialog.
-    ClickKey(1, 6);
+    Keys("ctrl+t"); // tst
     ASSERT_FALSE(FocusedDialog("Build conditional").empty());
     // From the first radio button down the group to "x >", then to the two fields.
     Keys("Down Down Down Down Tab Tab");
@@ -187,6 +185,151 @@ TEST_F(Keyboard, EscapeEndsAbout)
     ASSERT_FALSE(FocusedDialog("About Veldram").empty());
     Keys("Return");
     EXPECT_TRUE(BackToCalculator());
+}
+
+// The keypad's keys from the keyboard, for real work; each result is read back from the
+// clipboard (Ctrl+C) or the screen.
+class KeypadKeys : public Keyboard {
+protected:
+    std::string CopyByKey()
+    {
+        Keys("ctrl+c");
+        return Clipboard();
+    }
+
+    // Red pixels (the ERROR text) on the calculator's display.
+    int RedPixels()
+    {
+        const Image image = Screenshot();
+        int red = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                red += image.Is(x, y, 255, 0, 0);
+        return red;
+    }
+};
+
+TEST_F(KeypadKeys, EscapeRecoversFromAnError)
+{
+    ASSERT_TRUE(Start());
+    Type("1/0=");
+    EXPECT_GT(RedPixels(), 20) << "ERROR shows";
+    Type("7+1=");
+    EXPECT_NE(CopyByKey(), "8.0000") << "nothing calculates in the error state";
+    Keys("Escape");
+    EXPECT_EQ(RedPixels(), 0) << "ERROR is gone";
+    Type("7+1=");
+    EXPECT_EQ(CopyByKey(), "8.0000");
+    // A mistyped number: Backspace and Delete clear the entry, the pending sum stays.
+    Type("10+99");
+    Keys("BackSpace");
+    Type("5");
+    Keys("Delete");
+    Type("6=");
+    EXPECT_EQ(CopyByKey(), "16.0000");
+}
+
+TEST_F(KeypadKeys, MemoryAndRegisterRoundTrips)
+{
+    ASSERT_TRUE(Start());
+    // 12.5 into register 42 (Ctrl+S, two digits), cleared away, recalled (Ctrl+G) and doubled.
+    Type("12.5");
+    Keys("ctrl+s");
+    Type("42");
+    Keys("Escape");
+    Type("3");
+    Keys("ctrl+g");
+    Type("42*2=");
+    EXPECT_EQ(CopyByKey(), "25.0000");
+    // The memory: m+ twice (Ctrl+P), m- once (Ctrl+Q), recalled (Ctrl+R); then exchanged with
+    // the value (Ctrl+E) and cleared (Ctrl+L).
+    Type("4");
+    Keys("ctrl+p ctrl+p");
+    Type("1");
+    Keys("ctrl+q Escape ctrl+r");
+    EXPECT_EQ(CopyByKey(), "7.0000");
+    Type("9");
+    Keys("ctrl+e");
+    EXPECT_EQ(CopyByKey(), "7.0000");
+    Keys("ctrl+r");
+    EXPECT_EQ(CopyByKey(), "9.0000");
+    Keys("ctrl+l ctrl+r");
+    EXPECT_EQ(CopyByKey(), "0.0000");
+}
+
+TEST_F(KeypadKeys, FunctionChain)
+{
+    ASSERT_TRUE(Start());
+    Type("3q");      // x squared
+    EXPECT_EQ(CopyByKey(), "9.0000");
+    Type("@r");      // its root, then 1/x
+    EXPECT_EQ(CopyByKey(), "0.3333");
+    Type("100l");    // log
+    EXPECT_EQ(CopyByKey(), "2.0000");
+    Type("in");      // inv lnx: e to the 2
+    EXPECT_EQ(CopyByKey(), "7.3891");
+    Type("p*2=");    // pi
+    EXPECT_EQ(CopyByKey(), "6.2832");
+    Type("1.5x3");   // EE
+    Keys("F9");      // the exponent's sign
+    Type("=");
+    EXPECT_EQ(CopyByKey(), "0.0015");
+    Type("5");
+    Keys("F9");      // the value's sign
+    Type("+8=");
+    EXPECT_EQ(CopyByKey(), "3.0000");
+    Keys("ctrl+f");  // fix: two decimals
+    Type("2(1+2)^2=");
+    EXPECT_EQ(CopyByKey(), "9.00");
+}
+
+TEST_F(KeypadKeys, HexDigitsAndBitOperations)
+{
+    ASSERT_TRUE(Start());
+    Keys("F5"); // Hex
+    Type("ff+A=");
+    EXPECT_EQ(CopyByKey(), "109");
+    Type("&f=");
+    EXPECT_EQ(CopyByKey(), "9");
+    Type("c|3=");
+    EXPECT_EQ(CopyByKey(), "f");
+    Type("<");
+    EXPECT_EQ(CopyByKey(), "1e");
+    Keys("F6"); // Decimal: the letters are grayed and type nothing
+    EXPECT_EQ(CopyByKey(), "30");
+    Type("2a1");
+    EXPECT_EQ(CopyByKey(), "21");
+    Keys("F8"); // Binary: 2 is grayed
+    Type("1021");
+    EXPECT_EQ(CopyByKey(), "101");
+    Keys("F2"); // back to Scientific: s is sin again, not a digit
+    Type("0s");
+    EXPECT_EQ(CopyByKey(), "0.0000");
+}
+
+// A recording made from the keyboard stores the codes the keypad buttons send, and plays.
+TEST_F(KeypadKeys, RecordedFromTheKeyboard)
+{
+    ASSERT_TRUE(Start());
+    Record("Circle", "q*p=");
+    Type("2");
+    Keys("alt+m p");
+    ASSERT_FALSE(FocusedDialog("Play Macro").empty());
+    Keys("Down Return");
+    ASSERT_TRUE(BackToCalculator());
+    EXPECT_EQ(CopyByKey(), "12.5664");
+    // On macro key A (Macro › Assign: Tab to the list, Down chooses it, Return is OK), then
+    // played with Shift+F1.
+    Keys("alt+m a");
+    ASSERT_FALSE(FocusedDialog("Assign Macro").empty());
+    Keys("Tab Down Return");
+    ASSERT_TRUE(BackToCalculator());
+    Type("3");
+    Keys("shift+F1");
+    EXPECT_EQ(CopyByKey(), "28.2743");
+    ASSERT_EQ(Quit(), 0);
+    // x squared (13), *, pi (18), = (1).
+    EXPECT_NE(ReadFile(installDir / "VELDRAM.MAC").find(std::string("\x0D*\x12\x01", 4)), std::string::npos);
 }
 
 // A display of the test's own, with a small real window manager or none, so that both ways a

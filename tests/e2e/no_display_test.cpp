@@ -97,6 +97,8 @@ TEST(NoDisplay, ASetDisplayIsNeverConnectedTo)
         {" --batch - < /dev/null", "", 0},
         {" --eval 1 --mode nonsense", nullptr, 2},
         {" --play Total", nullptr, 4},
+        {" --keys", nullptr, 0},
+        {" --eval 1 --bogus", nullptr, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

@@ -20,13 +20,14 @@ struct Seen {
     HWND hwnd;
     UINT message;
     WPARAM wParam;
+    bool shift; // GetKeyState(VK_SHIFT) while the message was handled
 };
 std::vector<Seen> seen;
 
 LRESULT Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message >= WM_USER || message == WM_CHAR || message == WM_PAINT || message == WM_KEYDOWN)
-        seen.push_back({hwnd, message, wParam});
+        seen.push_back({hwnd, message, wParam, GetKeyState(VK_SHIFT) < 0});
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -173,6 +174,26 @@ TEST_F(Queue, NativeKeyPressBecomesKeyDownThenItsCharacter)
         DispatchMessage(&m);
     }
     EXPECT_EQ(chars, (std::vector<UINT>{'['}));
+}
+
+// Shift, Ctrl and Alt are as they were with the key being handled, not as the keyboard is by
+// the time the program takes it: a quick Shift+F1 is released long before.
+TEST_F(Queue, KeyStateIsThatOfTheKeyBeingHandled)
+{
+    ShowWindow(a, SW_SHOW);
+    TestKey(a, VK_F1, true);
+    TestKey(a, VK_SHIFT); // down while its own key is handled, as in Windows
+    TestKey(a, VK_F1 + 1);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessage(&m);
+    std::vector<std::pair<WPARAM, bool>> keys;
+    for (const Seen& s : seen) {
+        if (s.message == WM_KEYDOWN)
+            keys.emplace_back(s.wParam, s.shift);
+    }
+    const std::vector<std::pair<WPARAM, bool>> expected = {{VK_F1, true}, {VK_SHIFT, true}, {VK_F1 + 1, false}};
+    EXPECT_EQ(keys, expected);
 }
 
 TEST_F(Queue, PostingToADestroyedWindowFailsAndItsMessagesAreDropped)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -238,6 +240,30 @@ TEST(KeyTable, ListingHasALinePerKey)
         EXPECT_LE(line.size(), 64u) << line;
         start = end + 2;
     }
+}
+
+// The shipped help's Keyboard topic is the table's own text, not a copy kept by hand.
+TEST(KeyTable, ShippedHelpHasTheTable)
+{
+    std::ifstream in(VELDRAM_SOURCE_DIR "/calc/resources/files/VELDRAM.HLP", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(WithKeyboardHelp(file), file) << "VELDRAM.HLP is behind the key table: run "
+                                               "cmake --build build --target keyboard_help";
+    EXPECT_NE(file.find(KeyboardHelpText()), std::string::npos);
+}
+
+TEST(KeyTable, HelpTableReplacesWhatStandsBetweenItsMarkers)
+{
+    const std::string before = "VELDRAM HELP 1\r\n.topic 100 Keys\r\nText.\r\n\r\n"
+                               "; Made from the calculator's key table, by the build;\r\n; a second line.\r\n";
+    const std::string after = "; End of the part made from the key table.\r\n\r\nMore.\r\n";
+    const std::string made = before + KeyboardHelpText() + after;
+    EXPECT_EQ(WithKeyboardHelp(before + after), made);
+    EXPECT_EQ(WithKeyboardHelp(before + "  an old line\r\n  and another\r\n" + after), made);
+    EXPECT_EQ(WithKeyboardHelp(made), made);
+    EXPECT_EQ(WithKeyboardHelp(before), "") << "no end marker";
+    EXPECT_EQ(WithKeyboardHelp(after), "") << "no start marker";
 }
 
 } // namespace
