@@ -83,7 +83,7 @@ const KeyBinding bindings[] = {
     Key("<<", KEY_SHIFT_LEFT, "shift left one bit", Char('<')),
     Key(">>", KEY_SHIFT_RIGHT, "shift right one bit", Char('>')),
     // Functions.
-    Key("inv", KEY_INVERSE, "the next function inverted", Char('i')),
+    Key("inv", KEY_INVERSE, "next function inverted", Char('i')),
     Key("x2", KEY_SQUARE, "square", Char('q')),
     Key("sqrt", KEY_SQUARE_ROOT, "square root", Char('@')),
     Key("1/x", KEY_RECIPROCAL, "reciprocal", Char('r')),
@@ -92,7 +92,7 @@ const KeyBinding bindings[] = {
     Key("tan", KEY_TAN, "tangent", Char('t')),
     Key("log", KEY_LOG, "common logarithm", Char('l')),
     Key("lnx", KEY_LN, "natural logarithm", Char('n')),
-    Key("dms", KEY_DEGREE, "degrees, minutes, seconds", Char('m')),
+    Key("dms", KEY_DEGREE, "degrees, min., sec.", Char('m')),
     Key("pi", KEY_PI, "pi", Char('p')),
     Key("rnd", KEY_RANDOM, "random number", Ctrl('D')),
     Key("k", KEY_KONSTANT, "the chosen konstant", Char('k')),
@@ -102,22 +102,22 @@ const KeyBinding bindings[] = {
     Key("mc", KEY_MEM_CLEAR, "clear the memory", Ctrl('L')),
     Key("mr", KEY_MEM_RECALL, "recall the memory", Ctrl('R')),
     Key("m+", KEY_MEM_ADD, "add to the memory", Ctrl('P')),
-    Key("m-", KEY_MEM_SUBTRACT, "subtract from the memory", Ctrl('Q')),
-    Key("m<->", KEY_MEM_SWAP, "exchange memory and value", Ctrl('E')),
-    Key("sto", KEY_STORE, "store in register (2 digits)", Ctrl('S')),
-    Key("rcl", KEY_RECALL, "recall register (2 digits)", Ctrl('G')),
+    Key("m-", KEY_MEM_SUBTRACT, "subtract from memory", Ctrl('Q')),
+    Key("m<->", KEY_MEM_SWAP, "swap memory and value", Ctrl('E')),
+    Key("sto", KEY_STORE, "store in register nn", Ctrl('S')),
+    Key("rcl", KEY_RECALL, "recall register nn", Ctrl('G')),
     // Macro steps and macro keys.
     Key("beep", KEY_BEEP, "sound the bell", Ctrl('B')),
     Key("msg", KEY_MESSAGE, "message step", Char('"')),
     Key("inp", KEY_INPUT, "input step (recording)", Char('?')),
-    Key("tst", KEY_TEST, "conditional step (recording)", Ctrl('T')),
-    Key("macroA", KEY_MACRO_A, "play the macro on key A", Function(1, KEYMOD_SHIFT)),
-    Key("macroB", KEY_MACRO_B, "play the macro on key B", Function(2, KEYMOD_SHIFT)),
-    Key("macroC", KEY_MACRO_C, "play the macro on key C", Function(3, KEYMOD_SHIFT)),
-    Key("macroD", KEY_MACRO_D, "play the macro on key D", Function(4, KEYMOD_SHIFT)),
-    Key("macroE", KEY_MACRO_E, "play the macro on key E", Function(5, KEYMOD_SHIFT)),
-    Key("macroF", KEY_MACRO_F, "play the macro on key F", Function(6, KEYMOD_SHIFT)),
-    Key("macroG", KEY_MACRO_G, "play the macro on key G", Function(7, KEYMOD_SHIFT)),
+    Key("tst", KEY_TEST, "test step (recording)", Ctrl('T')),
+    Key("macroA", KEY_MACRO_A, "play macro key A", Function(1, KEYMOD_SHIFT)),
+    Key("macroB", KEY_MACRO_B, "play macro key B", Function(2, KEYMOD_SHIFT)),
+    Key("macroC", KEY_MACRO_C, "play macro key C", Function(3, KEYMOD_SHIFT)),
+    Key("macroD", KEY_MACRO_D, "play macro key D", Function(4, KEYMOD_SHIFT)),
+    Key("macroE", KEY_MACRO_E, "play macro key E", Function(5, KEYMOD_SHIFT)),
+    Key("macroF", KEY_MACRO_F, "play macro key F", Function(6, KEYMOD_SHIFT)),
+    Key("macroG", KEY_MACRO_G, "play macro key G", Function(7, KEYMOD_SHIFT)),
     // The View menu's modes and Edit > Copy.
     Key("sci", KEY_MODE_SCIENTIFIC, "Scientific mode", Function(2)),
     Key("eng", KEY_MODE_ENGINEERING, "Engineering mode", Function(3)),
@@ -189,7 +189,7 @@ std::string Padded(const std::string& text, std::size_t width)
 std::string HelpLine(const std::string& keys, const std::string& key, const char* meaning)
 {
     char line[160];
-    std::snprintf(line, sizeof line, "  %-20s %-6s %s\r\n", keys.c_str(), key.c_str(), meaning);
+    std::snprintf(line, sizeof line, "  %-19s %-5s %s\r\n", keys.c_str(), key.c_str(), meaning);
     return line;
 }
 

@@ -230,14 +230,14 @@ TEST(KeyTable, ListingHasALinePerKey)
     const std::string help = KeyboardHelpText();
     for (const KeyBinding& b : KeyBindings())
         EXPECT_NE(help.find(KeysText(b)), std::string::npos) << b.name;
-    // Every line is a preformatted line of the help file, short enough for its viewer.
+    // Every line is a preformatted line of the help file, narrow enough for its viewer.
     std::size_t start = 0;
     while (start < help.size()) {
         const std::size_t end = help.find("\r\n", start);
         ASSERT_NE(end, std::string::npos);
         const std::string line = help.substr(start, end - start);
         EXPECT_EQ(line.rfind("  ", 0), 0u) << line;
-        EXPECT_LE(line.size(), 64u) << line;
+        EXPECT_LE(line.size(), 50u) << line;
         start = end + 2;
     }
 }
