@@ -19,25 +19,6 @@ constexpr ModeNameEntry kModeNames[] = {{MODE_BINARY, "bin"},      {MODE_OCTAL, 
                                         {MODE_DECIMAL, "dec"},     {MODE_HEX, "hex"},
                                         {MODE_ENGINEERING, "eng"}, {MODE_SCIENTIFIC, "sci"}};
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 std::string JsonString(const std::string& utf8)
 {
     std::string out = "\"";
@@ -73,7 +54,7 @@ std::string ValueAreaText(const EngineState& e)
     std::string text;
     for (const char* p = e.displayText; *p && p < e.displayText + DISPLAY_TEXT_SIZE; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        AppendUtf8(text, *p == DEGREE_MARK ? char32_t(0xB0) : codepage::FromAnsi(c));
+        codepage::AppendUtf8(text, *p == DEGREE_MARK ? char32_t(0xB0) : codepage::FromAnsi(c));
     }
     return text;
 }
@@ -110,7 +91,7 @@ std::string AnsiToUtf8(const std::string& text)
 {
     std::string out;
     for (unsigned char c : text)
-        AppendUtf8(out, codepage::FromAnsi(c));
+        codepage::AppendUtf8(out, codepage::FromAnsi(c));
     return out;
 }
 
