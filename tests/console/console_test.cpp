@@ -2,6 +2,7 @@
 // statuses, the batch stream, JSON, and macros played from a prefix of the test's own.
 #include "calc/engine/real10.h"
 #include "tests/console/console_run.h"
+#include "tests/macros/macro_file_image.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ TEST(ConsoleEval, PrintsTheDisplayAsTheWindowShowsIt)
         {"30{sin}", {}, "0.5000", 0},
         {"2/3=", {"--fix", "2"}, "0.67", 0},
         {"2/3=", {"--fix=0"}, "1.", 0},
+        {"30.25{inv}{dms}", {}, "30\u00B015'0\"", 0},
         {"7{sto}07{AC}{rcl}07", {}, "7.0000", 0},
         {"ffff", {"--mode", "dec"}, "0", 0},
         {"", {"--mode", "bin"}, "0", 0},
@@ -157,20 +159,6 @@ std::string ReadBytes(const fs::path& p)
     return s.str();
 }
 
-std::string MacroFile(const std::vector<std::pair<std::string, Bytes>>& macros)
-{
-    std::string file("VELDRAM MACROS\0", 15);
-    for (const auto& [name, steps] : macros) {
-        std::string field = name;
-        field.resize(48, '\0');
-        file += field;
-        file.push_back(char(steps.size() & 0xFF));
-        file.push_back(char(steps.size() >> 8));
-        file.append(steps.begin(), steps.end());
-    }
-    return file;
-}
-
 Bytes Steps(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
@@ -190,7 +178,7 @@ protected:
         fs::create_directories(installDir);
         setenv("VELDRAM_PREFIX", prefix.c_str(), 1);
         WriteBytes(installDir / "VELDRAM.MAC",
-                   MacroFile({
+                   MacroFileImage({
                        {"Double", Steps(MSG + "Number?" + MSG + INP + "*2" + ENTER)},
                        {"Twice", Steps(MSG + "First?" + MSG + INP + STO + "01" + MSG + "Second?" + MSG + INP + "+" +
                                        "\x03" "01" + ENTER)},
@@ -246,7 +234,7 @@ TEST_F(ConsolePlay, SaveWritesTheRegistersAndWithoutItNothingIsWritten)
     EXPECT_EQ(cfg.substr(0, 12), "VELDRAM CFG1");
     EXPECT_EQ(DecodeReal10(reinterpret_cast<const std::uint8_t*>(cfg.data()) + 376 + 3 * 10), 7.0L);
     // The registers saved are the next run's.
-    WriteBytes(installDir / "VELDRAM.MAC", MacroFile({{"Recall", Steps("\x03" "03")}}));
+    WriteBytes(installDir / "VELDRAM.MAC", MacroFileImage({{"Recall", Steps("\x03" "03")}}));
     EXPECT_EQ(RunConsoleWith({"--play", "Recall"}).out, "7.0000\n");
 }
 
