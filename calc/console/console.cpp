@@ -70,10 +70,13 @@ namespace {
 
 // ==== The front end's state ====================================================================
 
+constexpr std::size_t MAX_KEPT_MESSAGES = 1000;
+
 struct Console {
     char installDir[INSTALL_DIR_SIZE] = DEFAULT_INSTALL_DIR;
     char path[DOS_MAX_PATH] = {};
-    // The messages that message steps showed since the last result.
+    // The messages that message steps showed since the last result, the last
+    // MAX_KEPT_MESSAGES of them (a looping macro may show one at every pass).
     std::vector<std::string> messages;
     long long maxSteps = -1; // no limit
     long long steps = 0;
@@ -99,6 +102,8 @@ void ShowMessage(const char* text)
 {
     if (!Engine().macroRunning)
         return;
+    if (console.messages.size() == MAX_KEPT_MESSAGES)
+        console.messages.erase(console.messages.begin());
     console.messages.emplace_back(text);
     std::fprintf(stderr, "%s\n", AnsiToUtf8(text).c_str());
 }

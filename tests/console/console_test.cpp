@@ -186,6 +186,7 @@ protected:
                        {"Keep", Steps("7" + STO + "03")},
                        {"Planck", Steps(KONST)},
                        {"Caf\xE9", Steps("42")},
+                       {"Chatter", Steps("1" + MSG + "hi" + MSG + TST + "\x05" "00" "002")},
                    }));
     }
     void TearDown() override { fs::remove_all(prefix); }
@@ -221,6 +222,20 @@ TEST_F(ConsolePlay, TheStepLimitEndsAnEndlessLoop)
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "1.1111e18\n"); // nineteen 1s typed, then shown as a value
     EXPECT_NE(r.err.find("after 1000 steps"), std::string::npos) << r.err;
+}
+
+TEST_F(ConsolePlay, ALoopingMessageIsShownEveryTimeAndTheLastThousandAreKept)
+{
+    const Outcome r = RunConsoleWith({"--play", "Chatter", "--max-steps", "3001", "--format", "json"});
+    EXPECT_EQ(r.status, 3);
+    std::size_t shown = 0;
+    for (std::size_t at = r.err.find("hi\n"); at != std::string::npos; at = r.err.find("hi\n", at + 1))
+        ++shown;
+    EXPECT_EQ(shown, 1500u);
+    std::size_t kept = 0;
+    for (std::size_t at = r.out.find("\"hi\""); at != std::string::npos; at = r.out.find("\"hi\"", at + 1))
+        ++kept;
+    EXPECT_EQ(kept, 1000u);
 }
 
 TEST_F(ConsolePlay, SaveWritesTheRegistersAndWithoutItNothingIsWritten)
