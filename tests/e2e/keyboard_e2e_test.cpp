@@ -332,6 +332,25 @@ TEST_F(KeypadKeys, RecordedFromTheKeyboard)
     EXPECT_NE(ReadFile(installDir / "VELDRAM.MAC").find(std::string("\x0D*\x12\x01", 4)), std::string::npos);
 }
 
+// msg typed (") while recording hands the keyboard to the message line for the text, as
+// the button does; Return ends it and the calculator has the keys again.
+TEST_F(KeypadKeys, MessageStepTypedFromTheKeyboard)
+{
+    ASSERT_TRUE(Start());
+    Keys("alt+m r");
+    ASSERT_FALSE(FocusedDialog("Macro Recorder").empty());
+    Type("Ask");
+    Keys("Return");
+    ASSERT_TRUE(BackToCalculator());
+    Type("\"Radius?");
+    Keys("Return");
+    Type("2*3=");
+    Keys("alt+m s");
+    ASSERT_EQ(Quit(), 0);
+    // msg (5), the text, its end (5), then the keys after it.
+    EXPECT_NE(ReadFile(installDir / "VELDRAM.MAC").find("\x05Radius?\x05" "2*3\x01"), std::string::npos);
+}
+
 // A display of the test's own, with a small real window manager or none, so that both ways a
 // window gets the focus are tried whatever display the suite runs on.
 class PrivateDisplay {
