@@ -139,6 +139,10 @@ TEST(ConsoleBatch, AFileThatCannotBeReadIsStatusFour)
     const Outcome r = RunConsoleWith({"--batch", "/nonexistent/keys.txt"});
     EXPECT_EQ(r.status, 4);
     EXPECT_NE(r.err.find("cannot read /nonexistent/keys.txt"), std::string::npos) << r.err;
+    const Outcome directory = RunConsoleWith({"--batch", testing::TempDir()});
+    EXPECT_EQ(directory.status, 4);
+    EXPECT_NE(directory.err.find("Is a directory"), std::string::npos) << directory.err;
+    EXPECT_EQ(directory.out, "");
 }
 
 // ---- Macros from a prefix ----
