@@ -113,6 +113,25 @@ TEST(NoDisplay, ASetDisplayIsNeverConnectedTo)
     EXPECT_TRUE(server.SomeoneCame()) << "the fake server was not found: the check above proves nothing";
 }
 
+// A macro played in a terminal (script(1) gives it one): its messages, and at each input pause
+// the display and a prompt, then the result.
+TEST(NoDisplay, AMacroPlaysInATerminalWithItsMessagesAndPauses)
+{
+    const std::string prefix = testing::TempDir() + "/no_display_terminal";
+    const std::string installDir = prefix + "/drive_c/VELDRAM";
+    Output("rm -rf " + Quote(prefix) + " && mkdir -p " + Quote(installDir) + " && cp " +
+           Quote(VELDRAM_SOURCE_DIR "/tests/console/fixtures/VELDRAM.MAC") + " " + Quote(installDir));
+    const Outcome r = Veldram("-u DISPLAY VELDRAM_PREFIX=" + Quote(prefix),
+                              "printf '3+4\\n12.5\\n' | script -qec " +
+                                  Quote(kVeldram + " --play Pauses") + " /dev/null");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::string out;
+    for (char c : r.out)
+        if (c != '\r')
+            out += c;
+    EXPECT_NE(out.find("First?\n0.0000> Second?\n7.0000> 87.5000\n"), std::string::npos) << out;
+}
+
 TEST(NoDisplay, HelpListsTheOptionsStatusesAndExamples)
 {
     const Outcome help = Veldram("-u DISPLAY", kVeldram + " --help");
