@@ -1,11 +1,14 @@
 // The calculator's process entry. The platform's main() calls WinMain; before that it answers
-// --help and --version and runs the options below, which need no display.
+// --help and --version, runs the options below, which need no display, and offers the command
+// line to the front end without a window.
+#include "calc/console/console.h"
 #include "calc/window/key_table.h"
 #include "calc/window/startup.h"
 #include "calc/window/window_hooks.h"
 #include "platform/main/winmain.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -15,11 +18,20 @@ int ListKeys(const char*)
     return 0;
 }
 
-// The calculator's own options; an argument that is none of them ends it with status 2.
-const ProgramOption options[] = {
-    {"--keys", nullptr, "list the keypad's keys, their names and keyboard keys", ListKeys},
-    {nullptr, nullptr, nullptr, nullptr},
-};
+// The calculator's own options: the key listing, then those of the front end without a window
+// (calc/console), which reads them itself. An argument that is none of them ends the program
+// with status 2.
+const ProgramOption* Options()
+{
+    static const std::vector<ProgramOption> options = [] {
+        std::vector<ProgramOption> all = {{"--keys", nullptr, "list the keypad's keys, their names and keyboard keys", ListKeys}};
+        for (const ProgramOption* o = CONSOLE_OPTIONS; o->name; ++o)
+            all.push_back(*o);
+        all.push_back({nullptr, nullptr, nullptr, nullptr});
+        return all;
+    }();
+    return options.data();
+}
 
 } // namespace
 
@@ -34,7 +46,7 @@ const ProgramAbout& AboutProgram()
         "  Dir\\README.TXT      read me; checked at start, with REGISTER.HLP\n"
         "  Dir\\VELDRAM.HLP     the help, and REGISTER.HLP the licence\n"
         "  C:\\WINDOWS\\WIN.INI  [windows] device: the printer of macro listings\n",
-        nullptr, options};
+        nullptr, Options(), CONSOLE_NOTES, RunConsole};
     return about;
 }
 

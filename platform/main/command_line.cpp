@@ -44,6 +44,8 @@ void PrintHelp(const ProgramAbout& about)
             option(std::string(o->name) + (o->argument ? std::string(" ") + o->argument : ""), o->help);
         std::printf("\n");
     }
+    if (about.notes)
+        std::printf("%s", about.notes);
     std::printf("Environment:\n"
                 "  DISPLAY         the X display its windows open on\n"
                 "  VELDRAM_PREFIX  the directory of its DOS drives (drives.ini maps the drive\n"
@@ -144,6 +146,10 @@ int CheckCommandLine(int argc, char** argv, const ProgramAbout& about)
     }
     if (about.options) {
         if (const int status = RunOptions(argc, argv, about); status >= 0)
+            return status;
+    }
+    if (about.withoutWindow) {
+        if (const int status = about.withoutWindow(argc, argv); status >= 0)
             return status;
     }
     return CheckDisplay(about.name);

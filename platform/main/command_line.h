@@ -28,11 +28,21 @@ struct ProgramAbout {
     // --version) ends the program: one line on standard error names it with the usage, and the
     // exit status is 2.
     const ProgramOption* options = nullptr;
+    // More of --help after the options (what their values are, exit statuses, examples), or
+    // null.
+    const char* notes = nullptr;
+    // The program's handler of the options that it reads itself and that need no window: it
+    // is offered the command line once the options have been checked and run, before the
+    // display is looked at, and returns -1 when none of them was given (the program then starts
+    // as usual), else the exit status. It must not need Qt or a display.
+    int (*withoutWindow)(int argc, char** argv) = nullptr;
 };
 
 // Answers --help and --version on standard output, runs the program's own options, refuses an
-// unknown one (status 2) and checks that the graphical display opens (when it does not, one
+// unknown one (status 2), offers the command line to the program's handler of the options
+// that need no window, and checks that the graphical display opens (when it does not, one
 // line on standard error says so and how to give it one). Returns -1 when the program should
 // go on, otherwise the exit status to end with: 0 after --help or --version, 1 without a
-// display, 2 for an argument the program does not take, or what an option's run returned.
+// display, 2 for an argument the program does not take, or what an option's run or the
+// handler returned.
 int CheckCommandLine(int argc, char** argv, const ProgramAbout& about);

@@ -73,7 +73,8 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
     }
     const std::string help = Start(VELDRAM_EXE, "-u DISPLAY", "--help").output;
     EXPECT_NE(help.find("VELDRAM.MAC"), std::string::npos);
-    EXPECT_EQ(help.rfind("Usage: veldram [--help | --version | --keys]\n", 0), 0u) << help;
+    EXPECT_EQ(help.rfind("Usage: veldram [--help | --version | --keys | --eval KEYS | --batch FILE | --play NAME | ", 0), 0u)
+        << help;
     EXPECT_NE(help.find("\n  --keys          list the keypad's keys"), std::string::npos) << help;
     // The installer's exit statuses, one line each, each its own number.
     const std::string installHelp = Start(INSTALL_EXE, "-u DISPLAY", "--help").output;
@@ -93,7 +94,7 @@ TEST(CommandLine, CalculatorRefusesWhatItDoesNotTake)
         const char* arguments;
         const char* says;
     } const cases[] = {
-        {"--foo", "veldram: unknown option '--foo'; usage: veldram [--help | --version | --keys]"},
+        {"--foo", "veldram: unknown option '--foo'; usage: veldram [--help | --version | --keys | --eval KEYS | "},
         {"-x", "veldram: unknown option '-x'; usage: "},
         {"--keys=all", "veldram: unknown option '--keys=all'; usage: "},
         {"notes.txt", "veldram: unexpected argument 'notes.txt'; usage: "},

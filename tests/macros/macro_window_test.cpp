@@ -9,6 +9,7 @@
 #include "calc/macros/player.h"
 #include "calc/macros/recorder.h"
 #include "calc/macros/step_text.h"
+#include "tests/macros/macro_file_image.h"
 #include "tests/platform/text_fit.h"
 #include "tests/window/calc_fixture.h"
 
@@ -22,20 +23,6 @@ using calc_test::CalcFixture;
 using calc_test::ReadHostFile;
 using calc_test::WriteHostFile;
 using Bytes = std::vector<std::uint8_t>;
-
-std::string MacroFileImage(const std::vector<std::pair<std::string, Bytes>>& macros)
-{
-    std::string file("VELDRAM MACROS\0", 15);
-    for (const auto& [name, steps] : macros) {
-        std::string field = name;
-        field.resize(48, '\0');
-        file += field;
-        file.push_back(char(steps.size() & 0xFF));
-        file.push_back(char(steps.size() >> 8));
-        file.append(steps.begin(), steps.end());
-    }
-    return file;
-}
 
 class MacroWindow : public CalcFixture {
 protected:
