@@ -348,6 +348,11 @@ int LoadPrefix(const Options& options)
             console.savesFailed += !saved;
             return saved;
         };
+        shell.showFileSetAside = [](const char* fileName, const char* keptAs) {
+            const std::string file = InstallPath(fileName); // one buffer for both paths
+            std::fprintf(stderr, "veldram: %s could not be read; it has been kept, unchanged, as %s\n", file.c_str(),
+                         InstallPath(keptAs));
+        };
     } else {
         // Without --save nothing in the prefix is written or removed.
         shell.saveFile = nullptr;

@@ -257,6 +257,25 @@ TEST_F(ConsolePlay, SaveWritesTheRegistersAndWithoutItNothingIsWritten)
     EXPECT_EQ(RunConsoleWith({"--play", "Recall"}).out, "7.0000\n");
 }
 
+// A configuration file the reader refuses is kept aside by the save, told on standard error,
+// and left as it was without --save.
+TEST_F(ConsolePlay, AnUnreadableConfigurationIsKeptAsideBySaveAndTold)
+{
+    const std::string foreign = "NOT A CONFIGURATION";
+    WriteBytes(installDir / "VELDRAM.CFG", foreign);
+    EXPECT_EQ(RunConsoleWith({"--play", "Keep"}).status, 0);
+    EXPECT_EQ(ReadBytes(installDir / "VELDRAM.CFG"), foreign) << "read only without --save";
+    EXPECT_FALSE(fs::exists(installDir / "VELDRAM.CFG.BAD"));
+
+    const Outcome r = RunConsoleWith({"--play", "Keep", "--save"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("VELDRAM.CFG could not be read; it has been kept, unchanged, as C:\\VELDRAM\\VELDRAM.CFG.BAD"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadBytes(installDir / "VELDRAM.CFG.BAD"), foreign);
+    EXPECT_EQ(ReadBytes(installDir / "VELDRAM.CFG").substr(0, 12), "VELDRAM CFG1");
+}
+
 TEST_F(ConsolePlay, TheKonstantOfTheConfigurationIsTheMacros)
 {
     std::string cfg("VELDRAM CFG1", 12);
