@@ -51,6 +51,18 @@ HPEN DarkGreyPen()
     return p ? p : &fallback;
 }
 
+// Whether a clear would change nothing: the area is already black and nothing else is drawn
+// meanwhile. Only while painting is off, when a playing macro clears the panel on every step;
+// with painting on, every clear is followed by text anyway.
+bool ClearChangesNothing()
+{
+    const EngineState& e = Engine();
+    return e.panelBlack && !e.paintingEnabled;
+}
+
+// Something is drawn on the display area: it is no longer known to be black.
+void Drawn() { Engine().panelBlack = 0; }
+
 void FillBlack(int left, int top, int right, int bottom)
 {
     HDC dc = Dc();
@@ -62,6 +74,7 @@ void FillBlack(int left, int top, int right, int bottom)
 // One text on black, opaque, so that it erases what was under its cells.
 void DrawTextAt(int x, int y, UINT align, COLORREF color, const char* text, int count)
 {
+    Drawn();
     HDC dc = Dc();
     SetTextColor(dc, color);
     SetBkColor(dc, BLACK);
@@ -86,12 +99,21 @@ PanelObjects& Panel()
 
 void ClearDisplay()
 {
-    const DisplayRect& r = Engine().displayRect;
+    if (ClearChangesNothing())
+        return;
+    EngineState& e = Engine();
+    const DisplayRect& r = e.displayRect;
     FillBlack(r.left, r.top, r.right, r.bottom);
+    // Kept only while painting is off (a clear with painting on, as when a pause or the end of
+    // a run turns it on, forgets it), and only where a context drew it.
+    e.panelBlack = !e.paintingEnabled && Dc() != nullptr;
 }
 
+// The two strips lie inside the display area: on a black panel they are black already.
 void ClearExponentStrip()
 {
+    if (ClearChangesNothing())
+        return;
     const EngineState& e = Engine();
     const DisplayRect& r = e.displayRect;
     FillBlack(r.right - 3 * e.charWidth - 4, r.top + 1, r.right - 4, r.top + 7);
@@ -99,6 +121,8 @@ void ClearExponentStrip()
 
 void ClearIndicatorStrip()
 {
+    if (ClearChangesNothing())
+        return;
     const DisplayRect& r = Engine().displayRect;
     FillBlack(r.left + 1, r.top + 1, r.right, r.top + 12);
 }
@@ -122,6 +146,7 @@ void DrawExponent(bool force)
     if (!e.paintingEnabled && !force)
         return;
     const char text[3] = {e.exponentSign == -1 ? '-' : ' ', e.exponentDigits[0], e.exponentDigits[1]};
+    Drawn();
     HDC dc = Dc();
     SetTextColor(dc, EXPONENT_GREY);
     SetBkColor(dc, BLACK);
@@ -174,6 +199,8 @@ void RepaintPanel()
 {
     HDC dc = Dc();
     const EngineState& e = Engine();
+    // The repaint may follow anything drawn over the window (its background erased first).
+    Drawn();
     SelectObject(dc, LightGreyBrush());
     SelectObject(dc, BlackPen());
     Rectangle(dc, FRAME_LEFT, FRAME_TOP, FRAME_RIGHT, FRAME_BOTTOM);
