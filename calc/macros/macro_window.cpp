@@ -150,6 +150,7 @@ void InstallMacroHooks()
     shell.showOutOfMemory = ShowOutOfMemory;
     shell.focusMainWindow = FocusMainWindow;
     shell.stopRequested = StopRequested;
+    shell.lookBudget = &PeekBudget();
     shell.saveFile = SaveInstallFile;
     shell.loadFile = LoadInstallFile;
     shell.lockFiles = LockInstallFiles;
