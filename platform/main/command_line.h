@@ -16,3 +16,7 @@ struct ProgramAbout {
 // Returns -1 when the program should go on, otherwise the exit status to end with: 0 after
 // --help or --version, 1 without a display.
 int CheckCommandLine(int argc, char** argv, const ProgramAbout& about);
+
+// Once Qt has its own connection to the display: lets go of the one the check opened (kept
+// until then, since an X server that loses its last client resets and would refuse Qt's).
+void EndDisplayCheck();
