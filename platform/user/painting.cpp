@@ -36,9 +36,7 @@ void SyncImage(WindowRec& w)
         return;
     EndPainting(w.image);
     w.solidAreas = {}; // the new image is the old one over the background
-    // Three bytes a pixel: every colour stays exact, in three quarters of the memory that
-    // Qt's own backing store of the window already takes.
-    QImage img((QSizeF(size) * scale).toSize(), QImage::Format_RGB888);
+    QImage img((QSizeF(size) * scale).toSize(), QImage::Format_RGB32);
     img.setDevicePixelRatio(scale);
     HBRUSH background = ResolveBrush(w.cls ? w.cls->wc.hbrBackground : nullptr);
     img.fill(background ? ToQColor(background->color) : QColor(Qt::white));
