@@ -1,5 +1,5 @@
 // Macro playback in the real window against the player alone. The counting macro of
-// loop_macro.h with 200,000 passes (800,000 steps) is played by the calculator under X,
+// loop_macro.h with 200,000 and 800,000 passes (four steps each) is played by the calculator under X,
 // started from Macro › Play as a person starts it, and the CPU time its process spends until
 // it is idle again is set against the CPU time the player needs for the same macro in this
 // process with no window at all. Needs DISPLAY (an Xvfb server will do), xdotool and xclip.
@@ -20,7 +20,6 @@ namespace {
 
 using namespace calculator_process;
 
-constexpr int PASSES = 200000;
 constexpr int ROUNDS = 15; // a single round on a shared machine varies by a tenth or more
 
 double OwnCpuSeconds()
@@ -37,9 +36,9 @@ double Median(std::vector<double> v)
 }
 
 // The loop and its register in the prefix's macro and configuration files.
-bool WriteLoopFiles(const fs::path& prefix)
+bool WriteLoopFiles(const fs::path& prefix, int passes)
 {
-    MakeLoopMacro(PASSES);
+    MakeLoopMacro(passes);
     const fs::path dir = prefix / "drive_c" / "VELDRAM";
     std::ofstream(dir / "VELDRAM.MAC", std::ios::binary) << SerializeMacroFile();
     std::ofstream(dir / "VELDRAM.CFG", std::ios::binary) << SerializeConfiguration();
@@ -53,7 +52,7 @@ void Xdo(const std::string& args) { Output("xdotool " + args + " 2>/dev/null"); 
 void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
 // Plays the loop in a started calculator; the CPU seconds it took, 0 on failure (with why).
-double PlayInWindow(const fs::path& prefix, std::string& failure)
+double PlayInWindow(const fs::path& prefix, int passes, std::string& failure)
 {
     const pid_t pid = Launch(VELDRAM_EXE, prefix);
     const std::string window = FirstLine(Output("timeout 20 xdotool search --all --sync --onlyvisible --pid " +
@@ -94,7 +93,7 @@ double PlayInWindow(const fs::path& prefix, std::string& failure)
             Xdo("key c");
             Settle();
             const std::string shown = Output("timeout 5 xclip -selection clipboard -o 2>/dev/null");
-            if (shown.rfind(std::to_string(PASSES) + ".", 0) != 0) {
+            if (shown.rfind(std::to_string(passes) + ".", 0) != 0) {
                 failure = "the macro did not count to its end: the display shows \"" + shown + "\"";
                 seconds = 0;
             }
@@ -105,15 +104,15 @@ double PlayInWindow(const fs::path& prefix, std::string& failure)
 }
 
 // The same macro in the player with no window: the look at the queue finds nothing.
-double PlayAlone()
+double PlayAlone(int passes)
 {
-    MakeLoopMacro(PASSES);
+    MakeLoopMacro(passes);
     Shell() = MacroShell{};
     Shell().stopRequested = [] { return 0; };
     const double before = OwnCpuSeconds();
     StartPlayback(LOOP_MACRO_NAME);
     const double seconds = OwnCpuSeconds() - before;
-    return Engine().displayValue == PASSES ? seconds : 0;
+    return Engine().displayValue == passes ? seconds : 0;
 }
 
 void BM_PlaybackInWindowAgainstPlayer(benchmark::State& state)
@@ -122,8 +121,9 @@ void BM_PlaybackInWindowAgainstPlayer(benchmark::State& state)
         state.SkipWithError("DISPLAY is not set: run under an X server (Xvfb)");
         return;
     }
+    const int passes = int(state.range(0));
     const fs::path prefix = LayOutPrefix("-playback");
-    if (prefix.empty() || !WriteLoopFiles(prefix)) {
+    if (prefix.empty() || !WriteLoopFiles(prefix, passes)) {
         state.SkipWithError("the prefix could not be laid out: build veldram first");
         return;
     }
@@ -135,8 +135,8 @@ void BM_PlaybackInWindowAgainstPlayer(benchmark::State& state)
     std::string failure;
     for (auto _ : state) {
         for (int round = 0; round < ROUNDS && failure.empty(); ++round) {
-            window.push_back(PlayInWindow(prefix, failure));
-            alone.push_back(PlayAlone());
+            window.push_back(PlayInWindow(prefix, passes, failure));
+            alone.push_back(PlayAlone(passes));
             ratios.push_back(window.back() > 0 ? alone.back() / window.back() : 0);
         }
     }
@@ -146,13 +146,15 @@ void BM_PlaybackInWindowAgainstPlayer(benchmark::State& state)
         state.SkipWithError(failure.c_str());
         return;
     }
-    constexpr double STEPS = double(PASSES) * LOOP_STEPS_PER_PASS;
-    state.counters["window_steps_per_cpu_s"] = STEPS / Median(window);
-    state.counters["player_steps_per_cpu_s"] = STEPS / Median(alone);
+    const double steps = double(passes) * LOOP_STEPS_PER_PASS;
+    state.counters["window_steps_per_cpu_s"] = steps / Median(window);
+    state.counters["player_steps_per_cpu_s"] = steps / Median(alone);
     state.counters["ratio"] = Median(ratios);
 }
 
-BENCHMARK(BM_PlaybackInWindowAgainstPlayer)->Iterations(1)->Unit(benchmark::kMillisecond);
+// A run's fixed costs (the start of the run, the end of the dialog, the repaint after it) weigh
+// four times less in the longer run.
+BENCHMARK(BM_PlaybackInWindowAgainstPlayer)->Arg(200000)->Arg(800000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,14 +1,32 @@
-// The yardstick of the start-up benchmark: the least a Qt program needs to show a window like
-// the calculator's (the same size and caption, a menu bar, 56 push buttons in a grid under a
-// display strip). It is Qt at its plainest on purpose; the calculator's start is measured
-// against it in the same run.
+// The yardstick of the start-up benchmark: the least a Qt program needs to show what the
+// calculator's window shows (the same size and caption, a menu bar, the message line and the
+// display strip, 56 push buttons in a grid) in the same three faces: the menus in Qt's own
+// face, the message line and the display in the narrowed bold face of the system font, the
+// buttons in the fixed-pitch face of the keypad. It is Qt at its plainest on purpose; the
+// calculator's start is measured against it in the same run.
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+
+namespace {
+
+// The faces as the calculator draws them: whole pixels, no smoothing.
+QFont Face(const char* family, int pixels, bool bold, int stretch)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setStretch(stretch);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -23,10 +41,29 @@ int main(int argc, char** argv)
     for (const char* title : {"&File", "&Edit", "&View", "&Macro", "E&xtras", "&Help"})
         menus->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Item"));
     layout->setMenuBar(menus);
-    layout->addWidget(new QLabel(QStringLiteral("0.0000"), &window));
+    const QFont system = Face("DejaVu Sans", 13, true, 70);
+    auto* messageLine = new QPlainTextEdit(&window);
+    messageLine->setFont(system);
+    messageLine->setFrameShape(QFrame::NoFrame);
+    messageLine->setFixedHeight(16);
+    messageLine->setEnabled(false);
+    layout->addWidget(messageLine);
+    auto* display = new QLabel(QStringLiteral("0.0000"), &window);
+    display->setFont(system);
+    display->setAlignment(Qt::AlignRight);
+    display->setAutoFillBackground(true);
+    QPalette colours = display->palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    colours.setColor(QPalette::WindowText, Qt::green);
+    display->setPalette(colours);
+    layout->addWidget(display);
+    const QFont keypad = Face("DejaVu Sans Mono", 10, false, 100);
     auto* grid = new QGridLayout;
-    for (int i = 0; i < 56; ++i)
-        grid->addWidget(new QPushButton(QString::number(i), &window), i / 8, i % 8);
+    for (int i = 0; i < 56; ++i) {
+        auto* button = new QPushButton(QString::number(i), &window);
+        button->setFont(keypad);
+        grid->addWidget(button, i / 8, i % 8);
+    }
     layout->addLayout(grid);
     window.show();
     return app.exec();

@@ -175,6 +175,10 @@ struct EngineState {
     std::uint8_t recording = 0;
     std::uint8_t macroRunning = 0;
     std::uint8_t paintingEnabled = 1;
+    // The display area is black throughout, as a clear made while painting was off left it
+    // (the panel's own bookkeeping: anything drawn there, a repaint or a clear with painting
+    // on forgets it). While painting is off, a clear then changes nothing and is not drawn.
+    std::uint8_t panelBlack = 0;
     std::uint8_t messageInput = 0;
     DisplayRect displayRect;
     std::int16_t charWidth = 0;  // tmMaxCharWidth of the system font

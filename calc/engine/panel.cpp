@@ -51,6 +51,14 @@ HPEN DarkGreyPen()
     return p ? p : &fallback;
 }
 
+// Whether a clear would change nothing: the area is already black. Only while painting is off,
+// when a playing macro clears the panel on every step; with painting on, text follows anyway.
+bool ClearChangesNothing(const EngineState& e) { return e.panelBlack && !e.paintingEnabled; }
+
+// Something is drawn on the display area: it is no longer known to be black. (Set by the
+// callers, which hold the state already: the text primitive below stays a leaf.)
+void Drawn(EngineState& e) { e.panelBlack = 0; }
+
 void FillBlack(int left, int top, int right, int bottom)
 {
     HDC dc = Dc();
@@ -86,28 +94,41 @@ PanelObjects& Panel()
 
 void ClearDisplay()
 {
-    const DisplayRect& r = Engine().displayRect;
+    EngineState& e = Engine();
+    if (ClearChangesNothing(e))
+        return;
+    // Kept only while painting is off (a clear with painting on, as when a pause or the end of
+    // a run turns it on, forgets it), and only where a context draws it.
+    e.panelBlack = !e.paintingEnabled && Dc() != nullptr;
+    const DisplayRect& r = e.displayRect;
     FillBlack(r.left, r.top, r.right, r.bottom);
 }
 
+// The two strips lie inside the display area: on a black panel they are black already.
 void ClearExponentStrip()
 {
     const EngineState& e = Engine();
+    if (ClearChangesNothing(e))
+        return;
     const DisplayRect& r = e.displayRect;
     FillBlack(r.right - 3 * e.charWidth - 4, r.top + 1, r.right - 4, r.top + 7);
 }
 
 void ClearIndicatorStrip()
 {
-    const DisplayRect& r = Engine().displayRect;
+    const EngineState& e = Engine();
+    if (ClearChangesNothing(e))
+        return;
+    const DisplayRect& r = e.displayRect;
     FillBlack(r.left + 1, r.top + 1, r.right, r.top + 12);
 }
 
 void DrawValueText(bool entryPosition, bool force)
 {
-    const EngineState& e = Engine();
+    EngineState& e = Engine();
     if (!e.paintingEnabled && !force)
         return;
+    Drawn(e);
     const DisplayRect& r = e.displayRect;
     int x = r.right - 2;
     if (!IsIntegerMode(e.displayMode))
@@ -117,10 +138,11 @@ void DrawValueText(bool entryPosition, bool force)
 
 void DrawExponent(bool force)
 {
-    const EngineState& e = Engine();
+    EngineState& e = Engine();
     ClearExponentStrip();
     if (!e.paintingEnabled && !force)
         return;
+    Drawn(e);
     const char text[3] = {e.exponentSign == -1 ? '-' : ' ', e.exponentDigits[0], e.exponentDigits[1]};
     HDC dc = Dc();
     SetTextColor(dc, EXPONENT_GREY);
@@ -134,9 +156,10 @@ void DrawExponent(bool force)
 
 void DrawParenIndicator()
 {
-    const EngineState& e = Engine();
+    EngineState& e = Engine();
     if (!e.paintingEnabled)
         return;
+    Drawn(e);
     int count = e.openParens % 100; // never above 99: the dispatcher refuses a 100th
     const char text[3] = {'(', char('0' + count / 10), char('0' + count % 10)};
     DrawTextAt(e.displayRect.left + 2, e.displayRect.top + 4, TA_LEFT, e.openParens > 0 ? PAREN_GREY : BLACK, text, 3);
@@ -144,9 +167,10 @@ void DrawParenIndicator()
 
 void DrawMemoryIndicator()
 {
-    const EngineState& e = Engine();
+    EngineState& e = Engine();
     if (!e.paintingEnabled)
         return;
+    Drawn(e);
     int width = LOWORD(GetTextExtent(Dc(), "(88", 3));
     DrawTextAt(e.displayRect.left + 3 + width, e.displayRect.top + 4, TA_LEFT, e.memoryIndicator ? MEMORY_GREY : BLACK,
                "m", 1);
@@ -154,7 +178,8 @@ void DrawMemoryIndicator()
 
 void DrawError()
 {
-    const EngineState& e = Engine();
+    EngineState& e = Engine();
+    Drawn(e);
     DrawTextAt(e.displayRect.right - 10, e.displayRect.top + 4, TA_RIGHT, ERROR_RED, "ERROR", 5);
 }
 
@@ -173,7 +198,9 @@ void Beep()
 void RepaintPanel()
 {
     HDC dc = Dc();
-    const EngineState& e = Engine();
+    EngineState& e = Engine();
+    // The repaint may follow anything drawn over the window (its background erased first).
+    Drawn(e);
     SelectObject(dc, LightGreyBrush());
     SelectObject(dc, BlackPen());
     Rectangle(dc, FRAME_LEFT, FRAME_TOP, FRAME_RIGHT, FRAME_BOTTOM);

@@ -40,8 +40,13 @@ struct MacroShell {
     void (*focusMainWindow)() = nullptr;
     // The player's look between two steps: takes at most one waiting message for the main
     // window from the queue, translates it and discards it. Returns non-zero when it was the
-    // character Escape or the command CMD_STOP. Must be cheap: it runs once per step.
+    // character Escape or the command CMD_STOP. Must be cheap: it runs once per step, unless
+    // the budget below spares it.
     int (*stopRequested)() = nullptr;
+    // The steps stopRequested would surely answer 0 to (the queue's PeekBudget): the player
+    // counts it down and asks only when it has run out. Whoever fills the queue sets it back
+    // to 0. Null: the player asks at every step.
+    int* lookBudget = nullptr;
     // Replaces the installation directory's file `fileName` ("\VELDRAM.MAC") with `bytes`
     // as a whole: the old file stays as it was when the new one cannot be written entirely.
     // Returns 1 when the new content is in place.

@@ -136,6 +136,7 @@ void InstallMacroHooks()
     shell.showOutOfMemory = ShowOutOfMemory;
     shell.focusMainWindow = FocusMainWindow;
     shell.stopRequested = StopRequested;
+    shell.lookBudget = &PeekBudget();
     UseInstallDirFiles(InstallPath);
     shell.showSaveFailed = ShowMacroSaveFailed;
     shell.showFileSetAside = ShowFileSetAside;

@@ -83,8 +83,14 @@ void RunPlayer()
     e.paintingEnabled = 0;
     e.registerPending = 0;
     e.fixPending = 0;
-    if (Shell().focusMainWindow)
-        Shell().focusMainWindow();
+    const MacroShell& shell = Shell();
+    if (shell.focusMainWindow)
+        shell.focusMainWindow();
+    // The look between steps, taken once for the run: an inline count while the queue is sure
+    // to be empty, the call when it has run out.
+    int (*const stopRequested)() = shell.stopRequested;
+    int noBudget = 0;
+    int& lookBudget = shell.lookBudget ? *shell.lookBudget : noBudget;
     player.inLoop = true;
     while (player.depth > 0) {
         Frame& frame = player.frames[player.depth - 1];
@@ -100,7 +106,9 @@ void RunPlayer()
             }
             continue;
         }
-        if (Shell().stopRequested && Shell().stopRequested())
+        if (lookBudget > 0)
+            --lookBudget;
+        else if (stopRequested && stopRequested())
             break;
         const std::uint8_t* s = macro->steps.get();
         int pos = frame.pos;

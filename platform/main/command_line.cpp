@@ -154,3 +154,5 @@ int CheckCommandLine(int argc, char** argv, const ProgramAbout& about)
     }
     return CheckDisplay(about.name);
 }
+
+void EndDisplayCheck() { plat::X11CloseCheckedDisplay(); }

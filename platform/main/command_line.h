@@ -46,3 +46,7 @@ struct ProgramAbout {
 // display, 2 for an argument the program does not take, or what an option's run or the
 // handler returned.
 int CheckCommandLine(int argc, char** argv, const ProgramAbout& about);
+
+// Once Qt has its own connection to the display: lets go of the one the check opened (kept
+// until then, since an X server that loses its last client resets and would refuse Qt's).
+void EndDisplayCheck();

@@ -1,5 +1,6 @@
 // The program entry's Qt side: the application object, the command line and the instance.
 #include "platform/kernel/dos.h"
+#include "platform/main/command_line.h"
 #include "platform/print/printer.h"
 #include "platform/user/qt/window_records.h"
 #include "platform/main/winmain.h"
@@ -48,6 +49,7 @@ int RunWinMain(int argc, char** argv)
     DosLoadNamespaceAhead();
     std::jthread fonts = InAHelper([] { FcInit(); });
     QApplication app(argc, argv);
+    EndDisplayCheck();
     if (fonts.joinable())
         fonts.join();
     DosAwaitNamespace();

@@ -1,4 +1,6 @@
-// The printers that Qt paints: PDF files (QPdfWriter) and CUPS queues (QPrinter).
+// The printers that Qt paints: PDF files (QPdfWriter) and CUPS queues (QPrinter). They are
+// the module PRINTERS.DRV, which print_module.cpp loads at the first print job that needs one,
+// so that a program maps Qt's print support only when it prints.
 //
 // Both spool the same way: each page is a list of painting steps, replayed on the real device
 // only at ENDDOC, so an aborted document never reaches the file or the queue (Qt cannot take
@@ -343,20 +345,20 @@ bool HaveGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplicati
 
 } // namespace
 
-std::unique_ptr<PrinterDC> MakePdfPrinter(const char*, const char* port)
+// The module's two entries, found by name (see print_module.cpp).
+extern "C" [[gnu::visibility("default")]] PrinterDC* VeldramPdfPrinter(const char* file)
 {
-    std::optional<std::string> file = PortFile(port, ".PDF");
     if (!file || !HaveGuiApplication())
         return nullptr;
-    return std::make_unique<PdfPrinter>(*file);
+    return new PdfPrinter(file);
 }
 
-std::unique_ptr<PrinterDC> MakeCupsPrinter(const char* device, const char*)
+extern "C" [[gnu::visibility("default")]] PrinterDC* VeldramCupsPrinter(const char* device)
 {
     if (!device || !*device || !HaveGuiApplication())
         return nullptr;
     QString queue = plat::AnsiToQt(device);
     if (QPrinterInfo::printerInfo(queue).isNull())
         return nullptr;
-    return std::make_unique<CupsPrinter>(queue);
+    return new CupsPrinter(queue);
 }

@@ -114,6 +114,7 @@ protected:
         m.lParam = LPARAM(lp);
         m.input = RememberKey(in);
         Queue().posted.push_back(m);
+        QueueChanged();
         return true;
     }
 };

@@ -76,6 +76,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
         w->invalid = true;
         w->invalidRect = r;
         ++Queue().paintPending;
+        QueueChanged();
     } else {
         w->invalidRect.left = std::min(w->invalidRect.left, r.left);
         w->invalidRect.top = std::min(w->invalidRect.top, r.top);

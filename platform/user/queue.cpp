@@ -39,15 +39,19 @@ constexpr long long PUMP_GAP_NS = 1000000;
 // steps of a tenth of a microsecond (reading the clock at every look would cost it a tenth of
 // its speed): empty looks count down, and the look that finds the count run out reads the
 // clock. The count is set from the pace of the looks lately, so that the clock is read about
-// every CLOCK_READ_NS; a pass is that much late at most, while the looks keep their pace.
+// every CLOCK_READ_NS; a pass is that much late at most, while the looks keep their pace. On an
+// empty queue the count is PeekBudget, which the player counts down inline; a look that a
+// message waiting for another window keeps from being sure counts looksLeft instead.
 constexpr long long CLOCK_READ_NS = PUMP_GAP_NS / 20;
 constexpr int MAX_LOOKS_PER_READ = 2048; // bounds the wait when the looks slow down at once
 
 struct PumpClock {
-    int looksLeft = 0; // empty looks before the clock is read again
+    int looksLeft = 0; // empty looks of a queue that is not empty before the clock is read again
     int looksPerRead = 1;
     long long lastRead = 0;
 } pumpClock;
+
+bool QueueEmpty(const QueueState& q) { return q.posted.empty() && !q.quitPosted && q.paintPending <= 0; }
 
 // Notes a pass of Qt's event processing. The next empty look reads the clock, so that looks
 // after a wait (or whatever ran the pass) start at their own pace, not at a count left over.
@@ -55,6 +59,7 @@ void NotePump(QueueState& q)
 {
     q.lastPump = NowNs();
     pumpClock.looksLeft = 0;
+    QueueChanged();
 }
 
 // The clock's answer at the end of a count, which also sets the next count.
@@ -68,21 +73,24 @@ void NotePump(QueueState& q)
         c.looksPerRead = std::min(MAX_LOOKS_PER_READ, c.looksPerRead * 2);
     else if (took > CLOCK_READ_NS * 2)
         c.looksPerRead = int(std::max<long long>(1, c.looksPerRead * CLOCK_READ_NS / took));
-    c.looksLeft = c.looksPerRead;
-    return now - q.lastPump >= PUMP_GAP_NS;
+    const bool due = now - q.lastPump >= PUMP_GAP_NS;
+    if (QueueEmpty(q) && !due)
+        PeekBudget() = c.looksPerRead;
+    else
+        c.looksLeft = c.looksPerRead;
+    return due;
 }
 
-// Counts an empty look; false when the count has run out and the clock must answer.
-inline bool CountedLook()
+// Whether an empty look lets Qt process its events: a gap has passed since the last pass. A
+// look on an empty queue comes here only when PeekBudget has run out.
+bool PumpDue(const QueueState& q)
 {
-    if (pumpClock.looksLeft <= 0)
+    if (!QueueEmpty(q) && pumpClock.looksLeft > 0) {
+        --pumpClock.looksLeft;
         return false;
-    --pumpClock.looksLeft;
-    return true;
+    }
+    return ClockSaysPumpDue(q);
 }
-
-// Whether an empty look lets Qt process its events: a gap has passed since the last pass.
-inline bool PumpDue(const QueueState& q) { return !CountedLook() && ClockSaysPumpDue(q); }
 
 bool Matches(const MSG& m, HWND hwnd, UINT first, UINT last)
 {
@@ -340,6 +348,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                        std::chrono::steady_clock::now().time_since_epoch())
                        .count());
     Queue().posted.push_back(m);
+    QueueChanged();
     return TRUE;
 }
 
@@ -382,16 +391,11 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last)
 
 namespace {
 
-// The queue once a look has asked for it, so that the empty look below makes no call (not even
-// the one that checks whether the queue is set up).
-QueueState* lookedQueue = nullptr;
-
 // A look that may find something: a message queued, a paint owed, or a pass of Qt's event
 // processing due.
 [[gnu::noinline]] BOOL Look(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags)
 {
     QueueState& q = Queue();
-    lookedQueue = &q;
     MSG local;
     if (!msg)
         msg = &local;
@@ -410,11 +414,11 @@ QueueState* lookedQueue = nullptr;
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags)
 {
-    // The look a playing macro makes between its steps finds nothing, in a few loads and the
-    // count's store.
-    const QueueState* q = lookedQueue;
-    if (q && q->posted.empty() && !q->quitPosted && q->paintPending <= 0 && CountedLook())
+    // The look a playing macro makes between its steps finds nothing, in a load and a store.
+    if (int& budget = PeekBudget(); budget > 0) {
+        --budget;
         return FALSE;
+    }
     return Look(msg, hwnd, first, last, flags);
 }
 
@@ -454,6 +458,7 @@ BOOL TranslateMessage(const MSG* msg)
         m.wParam = c;
         Queue().posted.push_front(m);
     }
+    QueueChanged();
     // The characters come next, ahead of anything queued after the key (as in Windows, where
     // the translated character is the next message taken).
     if (bytes.size() > 1) {
@@ -483,6 +488,7 @@ void PostQuitMessage(int exitCode)
 {
     Queue().quitPosted = true;
     Queue().quitCode = exitCode;
+    QueueChanged();
 }
 
 DWORD GetMessageTime() { return Queue().lastTime; }

@@ -189,6 +189,18 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);
 // As GetMessage but returns FALSE at once when nothing matches; PM_REMOVE takes the message.
 // Cheap on an empty queue: Qt's native events are pumped only about once a millisecond.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags);
+// How many more looks at the queue are sure to find nothing: the queue is empty, and Qt's
+// native events are not due yet. An empty PeekMessage counts it down; anything that may give a
+// look something to find (a post, input, a quit, an invalidation, a pass of Qt's event
+// processing) sets it to 0. A loop that looks between steps of a tenth of a microsecond (the
+// macro player) counts it down itself and calls PeekMessage only when it has run out: a test
+// inline in place of a call. Its counting keeps the looks that find something within a
+// millisecond of Qt's input.
+inline int& PeekBudget()
+{
+    static int budget = 0;
+    return budget;
+}
 // A WM_KEYDOWN (WM_SYSKEYDOWN) that yields a character posts WM_CHAR (WM_SYSCHAR) for it.
 BOOL TranslateMessage(const MSG* msg);
 // Hands the message to its window's procedure (WM_TIMER-free, no hooks) and returns its result.

@@ -3,20 +3,30 @@
 
 #include <X11/Xlib.h>
 
+#include <utility>
+
 namespace plat {
 namespace {
 
 // A window may vanish between the look and the request; such an error is no one's concern.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
+// The display check's connection, from the check until Qt has its own.
+Display* checked = nullptr;
+
 } // namespace
 
 bool X11DisplayOpens(const char* name)
 {
-    static Display* kept = nullptr;
-    if (!kept)
-        kept = XOpenDisplay(name);
-    return kept != nullptr;
+    if (!checked)
+        checked = XOpenDisplay(name);
+    return checked != nullptr;
+}
+
+void X11CloseCheckedDisplay()
+{
+    if (checked)
+        XCloseDisplay(std::exchange(checked, nullptr));
 }
 
 bool X11WindowManagerRuns(void* display)

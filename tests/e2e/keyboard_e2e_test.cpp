@@ -70,28 +70,59 @@ TEST_F(Keyboard, RecordPlayAndCopy)
     EXPECT_EQ(Copy(), "16.0000");
 }
 
-TEST_F(Keyboard, ViewMacroAndPrintIt)
+// The lines of a process's memory map that are print libraries: Qt's print support and its
+// plugins, CUPS, and the painted printers' module.
+std::string PrintLibrariesMapped(pid_t pid)
 {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line, found;
+    while (std::getline(maps, line))
+        for (const char* library : {"PrintSupport", "printsupport/", "libcups", "PRINTERS.DRV"})
+            if (line.find(library) != std::string::npos)
+                found += line + "\n";
+    return found;
+}
+
+// A listing printed from the View Macro dialog, on a text printer and on a painted one. No
+// start maps a print library; the painted printers are loaded by the first job that uses them.
+class PrintListing : public Keyboard, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PrintListing, ViewMacroAndPrintIt)
+{
+    const std::string driver = GetParam();
+    const bool text = driver == "TTY";
+    const std::string file = text ? "LISTING.TXT" : "LISTING.PDF";
     {
         std::ofstream ini(prefix / "drive_c" / "WINDOWS" / "WIN.INI", std::ios::app | std::ios::binary);
-        ini << "[windows]\r\ndevice=Listing,TTY,C:\\LISTING.TXT\r\n";
+        ini << "[windows]\r\ndevice=Listing," << driver << ",C:\\" << file << "\r\n";
     }
     ASSERT_TRUE(Start());
+    EXPECT_EQ(PrintLibrariesMapped(pid), "");
     Record("Triple", "*3=");
     Keys("alt+m v");
     ASSERT_FALSE(FocusedDialog("View Macro").empty());
     // Down chooses the macro, which fills the steps list; Tab over it and Cancel to Print.
     Keys("Down Tab Tab Tab space");
-    const fs::path listing = prefix / "drive_c" / "LISTING.TXT";
+    const fs::path listing = prefix / "drive_c" / file;
     const std::string printed = AwaitWindow([&] {
-        const std::string text = ReadFile(listing);
-        return text.find("MACRO NAME: Triple") != std::string::npos ? text : std::string();
+        const std::string bytes = ReadFile(listing);
+        const bool done = text ? bytes.find("MACRO NAME: Triple") != std::string::npos
+                               : bytes.find("%%EOF") != std::string::npos;
+        return done ? bytes : std::string();
     });
-    EXPECT_NE(printed.find("MACRO NAME: Triple"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("  1:"), std::string::npos) << printed;
+    if (text) {
+        EXPECT_NE(printed.find("MACRO NAME: Triple"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("  1:"), std::string::npos) << printed;
+        EXPECT_EQ(PrintLibrariesMapped(pid), "");
+    } else {
+        EXPECT_EQ(printed.rfind("%PDF-", 0), 0u) << printed.substr(0, 40);
+        EXPECT_NE(PrintLibrariesMapped(pid).find("PRINTERS.DRV"), std::string::npos);
+    }
     Keys("Escape");
     EXPECT_TRUE(BackToCalculator());
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, PrintListing, ::testing::Values("TTY", "PDF"));
 
 TEST_F(Keyboard, BuildConditional)
 {

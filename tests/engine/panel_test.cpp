@@ -131,6 +131,45 @@ TEST_F(EngineTest, QuietPanelStillClearsAndShowsErrors)
     ASSERT_NE(dc.Find("ERROR"), nullptr);
 }
 
+// While a macro keeps the panel quiet, a clear of a panel that the last clear left black draws
+// nothing; anything drawn there since, or painting turned on, makes the next clear draw again.
+TEST_F(EngineTest, QuietClearOfABlackPanelDrawsNothing)
+{
+    const struct {
+        const char* name;
+        void (*between)();
+        bool clearDrawn;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"the exponent strip cleared", [] { ClearExponentStrip(); }, false},
+        {"the indicator strip cleared", [] { ClearIndicatorStrip(); }, false},
+        {"an error", [] { ShowError(); }, true},
+        {"a repaint", [] { RepaintPanel(); }, true},
+        {"the exponent drawn by a repaint", [] { DrawExponent(true); }, true},
+        {"painting on and a value", [] {
+             Engine().paintingEnabled = 1;
+             ShowValue(2);
+             Engine().paintingEnabled = 0;
+         }, true},
+        {"a clear with painting on", [] {
+             Engine().paintingEnabled = 1;
+             ClearDisplay();
+             Engine().paintingEnabled = 0;
+         }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine().errorFlag = 0;
+        Engine().paintingEnabled = 0;
+        ClearDisplay();
+        c.between();
+        dc.Clear();
+        ShowValue(5);
+        EXPECT_EQ(dc.order, c.clearDrawn ? "R" : "");
+        EXPECT_EQ(Text(), "5.0000");
+    }
+}
+
 TEST_F(EngineTest, RepaintDrawsFrameThenDisplay)
 {
     Press("eng 1500 =");

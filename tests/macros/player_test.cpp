@@ -40,6 +40,28 @@ TEST_F(Playback, KeysAreDispatchedAndTheResultShownAtTheEnd)
     EXPECT_EQ(Fake().lookCount, 5);
 }
 
+// With a budget the player looks only when it has run out, and at once when the queue's
+// filler sets it back to 0 (here a step's message, as a post would).
+TEST_F(Playback, LooksOnlyWhenTheBudgetHasRunOut)
+{
+    static int budget;
+    Shell().lookBudget = &budget;
+    Hooks().setMessageText = [](const char*) { budget = 0; };
+    AddMacro("Keys", {'1', '2', '+', '3', KEY_MESSAGE, 'x', KEY_MESSAGE, KEY_ENTER});
+    const struct {
+        int budget;
+        long looks; // of the six steps; the fifth, the message, spends what is left
+    } cases[] = {{0, 6}, {2, 4}, {3, 3}, {100, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        budget = c.budget;
+        Fake().lookCount = 0;
+        StartPlayback("Keys");
+        EXPECT_EQ(Fake().lookCount, c.looks);
+        EXPECT_EQ(Engine().displayValue, 15);
+    }
+}
+
 TEST_F(Playback, UnknownNameDoesNothing)
 {
     StartPlayback("none");

@@ -136,6 +136,7 @@ int main(int argc, char** argv)
     if (int status = CheckCommandLine(argc, argv, about); status >= 0)
         return status;
     QApplication app(argc, argv);
+    EndDisplayCheck();
     bool index = true;
     long context = 0, opener = 0;
     const char* file = nullptr;

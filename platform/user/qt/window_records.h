@@ -141,6 +141,9 @@ struct QueueState {
     DWORD lastTime = 0;
 };
 QueueState& Queue();
+// Something that a look may find has been added to the queue (a message, a quit, an invalid
+// window): no look is sure to find nothing now.
+inline void QueueChanged() { PeekBudget() = 0; }
 void DropMessagesFor(HWND hwnd);
 // Lets Qt process what is pending without waiting.
 void PumpQt();

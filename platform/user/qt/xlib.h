@@ -7,10 +7,12 @@
 
 namespace plat {
 
-// Whether a connection to the named X display opens. The connection is kept for the run: an
-// X server with no other client resets when its last one closes, and would refuse Qt's
-// connection made a moment later.
+// Whether a connection to the named X display opens. The connection is kept until Qt has its
+// own (X11CloseCheckedDisplay): an X server with no other client resets when its last one
+// closes, and would refuse Qt's connection made a moment later.
 bool X11DisplayOpens(const char* name);
+// Closes the connection X11DisplayOpens kept, if any.
+void X11CloseCheckedDisplay();
 
 // Whether a window manager runs on the display (it holds the root window's redirection).
 bool X11WindowManagerRuns(void* display);
