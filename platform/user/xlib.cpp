@@ -58,13 +58,13 @@ void X11FocusWindow(void* display, unsigned long window)
 void X11SetDecorations(void* display, unsigned long window, const X11Decorations& d)
 {
     // The Motif window manager hints: flags, functions, decorations, input mode, status.
-    enum : unsigned long { hasFunctions = 1, hasDecorations = 2 };
-    enum : unsigned long { canMove = 1 << 2, canMinimize = 1 << 3, canClose = 1 << 5 };
-    enum : unsigned long { border = 1 << 1, title = 1 << 3, menu = 1 << 4, minimizeButton = 1 << 5 };
+    constexpr unsigned long hasFunctions = 1, hasDecorations = 2;
+    constexpr unsigned long canMove = 1 << 2, canMinimize = 1 << 3, canClose = 1 << 5;
+    constexpr unsigned long border = 1 << 1, title = 1 << 3, menu = 1 << 4, minimizeButton = 1 << 5;
     long hints[5] = {};
     hints[0] = long(hasFunctions | hasDecorations);
-    hints[1] = long(canMove | (d.minimize ? canMinimize : 0) | (d.systemMenu ? canClose : 0));
-    hints[2] = long(border | (d.title ? title : 0) | (d.systemMenu ? menu : 0) | (d.minimize ? minimizeButton : 0));
+    hints[1] = long(canMove | (d.minimize ? canMinimize : 0ul) | (d.systemMenu ? canClose : 0ul));
+    hints[2] = long(border | (d.title ? title : 0ul) | (d.systemMenu ? menu : 0ul) | (d.minimize ? minimizeButton : 0ul));
     auto* x = static_cast<Display*>(display);
     XErrorHandler previous = XSetErrorHandler(IgnoreError);
     Atom motif = XInternAtom(x, "_MOTIF_WM_HINTS", False);

@@ -307,8 +307,9 @@ TEST_F(Drawing, CellsGetTheLargestSizeWhoseLineFits)
         };
         EXPECT_EQ(tm.tmHeight, height(size)) << f.face << " " << f.cell;
         EXPECT_LE(height(size), f.cell) << f.face << " " << f.cell;
-        if (f.largest)
+        if (f.largest) {
             EXPECT_GT(height(size + 1), f.cell) << f.face << " " << f.cell;
+        }
         SelectObject(dc, old);
         DeleteObject(font);
     }

@@ -50,11 +50,13 @@ TEST(KeyTable, NoKeyboardKeyPressesTwoThings)
                 continue;
             ++strokes;
             EXPECT_FALSE(k.character >= 'A' && k.character <= 'Z') << b.name;
-            if (k.character >= 'a' && k.character <= 'f')
+            if (k.character >= 'a' && k.character <= 'f') {
                 EXPECT_EQ(b.keyCode, k.character) << b.name << " takes a hexadecimal digit's letter";
+            }
             // Backspace, Tab, line feed, Return and Escape are Ctrl+H, I, J, M and [.
-            if (k.character < 32)
+            if (k.character < 32) {
                 EXPECT_TRUE(k.character != 9 && k.character != 10) << b.name;
+            }
             const auto key = std::make_tuple(int(k.character), int(k.virtualKey), int(k.modifiers));
             const auto [it, fresh] = seen.emplace(key, b.name);
             EXPECT_TRUE(fresh) << KeyStrokeText(k) << " is both " << it->second << " and " << b.name;
@@ -75,8 +77,9 @@ TEST(KeyTable, EveryKeypadKeyHasAKeyboardKey)
 {
     std::set<int> codes;
     for (const KeyBinding& b : KeyBindings()) {
-        if (b.command == KeyCommand::None)
+        if (b.command == KeyCommand::None) {
             EXPECT_TRUE(codes.insert(b.keyCode).second) << "code " << int(b.keyCode) << " bound twice";
+        }
     }
     int entries = 0;
     for (const KeypadEntry* e = KeypadTable; e->modeMask; ++e, ++entries) {

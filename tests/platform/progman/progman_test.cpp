@@ -269,12 +269,14 @@ TEST_F(Progman, EveryItemBecomesAnEntryThatRunsWhatADoubleClickRuns)
         std::vector<std::string> argv;
         ASSERT_TRUE(desktop::SplitExec(keys["Exec"], &argv)) << keys["Exec"];
         EXPECT_EQ(argv, commands[i]);
-        if (!validate.empty())
+        if (!validate.empty()) {
             EXPECT_EQ(std::system((validate + " '" + path + "' >/dev/null 2>&1").c_str()), 0) << path;
+        }
     }
-    if (!validate.empty())
+    if (!validate.empty()) {
         EXPECT_EQ(std::system((validate + " '" + (root / "data" / "desktop-directories" / (menu + ".directory")).string()
                                + "' >/dev/null 2>&1").c_str()), 0);
+    }
     std::ifstream merge(root / "config" / "menus" / "applications-merged" / (identity + ".menu"));
     const std::string text((std::istreambuf_iterator<char>(merge)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("<Directory>" + menu + ".directory</Directory>"), std::string::npos);
