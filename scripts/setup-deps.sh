@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xdotool xclip x11-utils imagemagick openbox
-  poppler-utils
+  poppler-utils groff-base
   desktop-file-utils xdg-utils
 )
 

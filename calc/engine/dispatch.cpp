@@ -209,7 +209,13 @@ void RunCommand(KeyCode key)
     switch (key) {
     case KEY_ENTER: Enter(); return;
     case KEY_STORE:
-    case KEY_RECALL: e.registerPending = key; return;
+    case KEY_RECALL:
+        // The number starts afresh: a playback that began while one register digit was in
+        // clears the prefix but not that digit.
+        e.registerPending = key;
+        e.registerDigitCount = 0;
+        e.registerNumber = 0;
+        return;
     case KEY_INPUT:
     case KEY_LOAD_CONVERSION:
     case KEY_SELECT_KONSTANT: return; // steps that only the macro player carries out

@@ -101,6 +101,9 @@ static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_lim
 inline constexpr int EXPRESSION_LEVELS = 48;
 inline constexpr int REGISTER_COUNT = 100;
 inline constexpr int DISPLAY_TEXT_SIZE = 40; // including the terminating zero
+// The degree mark of the degrees-minutes-seconds form in displayText: the OEM character set's
+// degree sign (the panel's font shows the byte as one).
+inline constexpr char DEGREE_MARK = '\xF8';
 
 // One pending operation. A level whose op is 40 stands for one or more open parentheses and
 // its operand counts them.

@@ -45,9 +45,6 @@ Real PowerOfTen(int k);
 // Scratch size of the formatter's printed text.
 inline constexpr int FORMAT_TEXT_SIZE = 41;
 
-// The degree mark of the degrees-minutes-seconds form: the OEM character set's degree sign.
-inline constexpr char DEGREE_MARK = '\xF8';
-
 // ---- Functions, memory, registers --------------------------------------------------------
 
 // The kinds of a math library failure, as the library's error report names them.

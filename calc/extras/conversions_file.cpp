@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "calc/engine/engine.h"
 #include "calc/extras/conversion_line.h"
 #include "platform/kernel/dos.h"
 
@@ -53,4 +54,10 @@ ConversionFound FindConversion(const char* installDir, std::string_view name) {
         return false;
     });
     return result;
+}
+
+std::string LookupConversionIn(const char* installDir, const char* name) {
+    ConversionFound found = FindConversion(installDir, name ? name : "");
+    Engine().conversionFactor = found.factor;
+    return std::move(found.rest);
 }

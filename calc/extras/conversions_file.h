@@ -37,3 +37,9 @@ struct ConversionFound {
 
 // The first line whose name equals name exactly.
 ConversionFound FindConversion(const char* installDir, std::string_view name);
+
+// The lookup that makes a conversion current: FindConversion in installDir's file; the
+// engine's conversionFactor becomes the factor found (0 when no line bears the name, so a
+// name that is empty or no longer in the file never picks up another line's factor), and the
+// rest of that line is returned (empty when not found).
+std::string LookupConversionIn(const char* installDir, const char* name);

@@ -2,7 +2,7 @@
 // main window's call-outs with the recorder, the player, the files and the dialogs, and the
 // macro shell with the platform's calls on the main window, its menu, keypad and message line.
 #include "calc/engine/hooks.h"
-#include "calc/macros/data_files.h"
+#include "calc/macros/install_files.h"
 #include "calc/macros/macro_dialogs.h"
 #include "calc/macros/macro_file.h"
 #include "calc/macros/macro_keys.h"
@@ -13,17 +13,12 @@
 #include "calc/window/dialogs/dialogs.h"
 #include "calc/window/keypad.h"
 #include "calc/window/window_hooks.h"
-#include "platform/kernel/dos.h"
 
 #include <cstdio>
 
 #include "calc/macros/print_listing.h"
 
 namespace {
-
-// Reads stop at what a reader can use: 100 records of the largest size, or the whole
-// configuration file.
-constexpr std::size_t MAX_MACRO_FILE = 15 + MACRO_SLOTS * (48 + 2 + 65535);
 
 void EnableMacroKeys(int enable)
 {
@@ -77,21 +72,6 @@ int StopRequested()
     return msg.message == WM_COMMAND && GET_WM_COMMAND_ID(msg.wParam, msg.lParam) == CMD_STOP;
 }
 
-int SaveInstallFile(const char* fileName, const std::string& bytes)
-{
-    return WriteDataFile(InstallPath(fileName), bytes);
-}
-
-int LockInstallFiles(const char* fileName)
-{
-    return DosLockDirectoryOf(InstallPath(fileName));
-}
-
-void RemoveInterruptedSaves(const char* fileName)
-{
-    DosRemoveInterruptedSaves(InstallPath(fileName));
-}
-
 void ShowMacroSaveFailed(const char* fileName)
 {
     char text[200];
@@ -100,13 +80,6 @@ void ShowMacroSaveFailed(const char* fileName)
                   "successful save are not kept.",
                   InstallPath(fileName));
     ShowMessageBox(App().mainWindow, text, "WARNING", MB_OK | MB_ICONEXCLAMATION);
-}
-
-int RenameInstallFile(const char* fileName, const char* newName)
-{
-    char path[PATH_BUFFER_SIZE];
-    std::snprintf(path, sizeof path, "%s", InstallPath(fileName));
-    return RenameDataFile(path, InstallPath(newName));
 }
 
 void ShowFileSetAside(const char* fileName, const char* keptAs)
@@ -118,11 +91,6 @@ void ShowFileSetAside(const char* fileName, const char* keptAs)
     std::snprintf(text, sizeof text, "%s could not be read. It has been kept, unchanged, as %s; a new %s takes its place.",
                   path, InstallPath(keptAs), fileName + 1);
     ShowMessageBox(App().mainWindow, text, "WARNING", MB_OK | MB_ICONEXCLAMATION);
-}
-
-int LoadInstallFile(const char* fileName, std::string& bytes)
-{
-    return ReadDataFile(InstallPath(fileName), bytes, MAX_MACRO_FILE);
 }
 
 void SetKeyCaption(int index, const char* caption)
@@ -168,13 +136,8 @@ void InstallMacroHooks()
     shell.showOutOfMemory = ShowOutOfMemory;
     shell.focusMainWindow = FocusMainWindow;
     shell.stopRequested = StopRequested;
-    shell.saveFile = SaveInstallFile;
-    shell.loadFile = LoadInstallFile;
-    shell.lockFiles = LockInstallFiles;
-    shell.unlockFiles = DosUnlockDirectory;
-    shell.removeInterruptedSaves = RemoveInterruptedSaves;
+    UseInstallDirFiles(InstallPath);
     shell.showSaveFailed = ShowMacroSaveFailed;
-    shell.renameFile = RenameInstallFile;
     shell.showFileSetAside = ShowFileSetAside;
 
     PrintMacroListing() = PrintMacro;

@@ -6,10 +6,10 @@
 // window's creation; the Konstants and Conversions dialogs write their own handles.
 #pragma once
 
+#include "calc/window/install_dir.h"
 #include "platform/windows.h"
 
 inline constexpr int MESSAGE_LINE_ID = 500;
-inline constexpr int INSTALL_DIR_SIZE = 80; // 79 characters and the terminator
 inline constexpr int PATH_BUFFER_SIZE = 128;
 
 struct AppState {
@@ -19,7 +19,7 @@ struct AppState {
     HMENU menu = nullptr;
     // The installation directory, a DOS path; every data and help file is this, a backslash
     // and the file name (see InstallPath).
-    char installDir[INSTALL_DIR_SIZE] = "C:\\VELDRAM";
+    char installDir[INSTALL_DIR_SIZE] = DEFAULT_INSTALL_DIR;
     // Where file paths are composed and the message line's text is read back.
     char pathBuffer[PATH_BUFFER_SIZE] = {};
     // The fixed-pitch OEM font of the keypad buttons, from window creation to destruction.

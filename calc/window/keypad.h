@@ -1,43 +1,14 @@
-// The keypad: the 8 × 7 grid of push buttons, the table of the 68 keys it can show, and the
+// The keypad: the 8 × 7 grid of push buttons over the keypad table (keypad_table.h), and the
 // rule that keeps each button's caption and enabled state in step with the display mode and
 // the recording state.
 //
-// Owns KeypadTable (the keys, their cells, captions and shown states) and the 56 buttons,
-// whose control ids are 200 + 7 × column + row.
+// Owns the 56 buttons, whose control ids are 200 + 7 × column + row.
 #pragma once
 
-#include "calc/engine/engine.h"
+#include "calc/window/keypad_table.h"
 #include "platform/windows.h"
 
 #include <cstdint>
-
-inline constexpr int KEYPAD_COLUMNS = 8;
-inline constexpr int KEYPAD_ROWS = 7;
-inline constexpr int KEYPAD_FIRST_ID = 200;
-inline constexpr int KEYPAD_ENTRY_COUNT = 68;
-
-struct KeypadEntry {
-    std::uint8_t modeMask; // modes in which this is its cell's key, plus KEYPAD_RECORDING_ONLY
-    std::uint8_t column;   // 0 to 7, left to right
-    std::uint8_t row;      // 0 to 6, top to bottom
-    char label[4];         // caption in code page 437; the macro keys' is rewritten
-    std::uint8_t keyCode;  // the key the button sends
-    std::int8_t shown;     // 0 not on the button, 1 on it and active, -1 on it but disabled
-    HWND button;           // the cell's button, once the keypad exists
-    std::uint8_t controlId;
-};
-
-// The keys in table order (the order decides which entry is found first), then an entry of
-// mask 0 that ends the table.
-extern KeypadEntry KeypadTable[KEYPAD_ENTRY_COUNT + 1];
-
-// Puts the table back in its initial state (shown values, macro key captions, no buttons),
-// for a second main window in the same process.
-void ResetKeypadTable();
-
-// An entry is active when its mask has the current mode's bit and, for the recording-only
-// keys, a macro is being recorded.
-bool IsKeypadEntryActive(const KeypadEntry& entry);
 
 // Creates the 56 buttons below the keypad layout rectangle whose bottom is `layoutBottom`,
 // with the keypad font, and fills every entry's button and control id.

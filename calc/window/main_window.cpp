@@ -3,6 +3,7 @@
 #include "calc/engine/engine.h"
 #include "calc/window/app.h"
 #include "calc/window/dialogs/dialogs.h"
+#include "calc/window/key_table.h"
 #include "calc/window/keypad.h"
 #include "calc/window/window_hooks.h"
 #include "calc/window/window_text.h"
@@ -98,24 +99,6 @@ void OnPaint(HWND window)
     display = outer;
 }
 
-void OnChar(HWND window, unsigned char c)
-{
-    if (IsIconic(window))
-        return;
-    if (Engine().macroRunning && c == 27) {
-        CallDispatching(WindowCalls().stopPlayback);
-        return;
-    }
-    if (Engine().macroRunning && (c == 13 || c == '=')) {
-        HeldDisplayContext context;
-        DispatchKey(KEY_ENTER);
-        Call(WindowCalls().resumeMacro);
-        return;
-    }
-    if (const std::uint8_t key = TranslateTypedChar(c))
-        DispatchWithContext(key);
-}
-
 void CopyToClipboard(HWND window)
 {
     const EngineState& e = Engine();
@@ -134,6 +117,63 @@ void CopyToClipboard(HWND window)
     EmptyClipboard();
     SetClipboardData(CF_TEXT, block);
     CloseClipboard();
+}
+
+// A key of the keyboard's table, typed or pressed. It does what its keypad button would, and
+// nothing while that button is disabled (by the mode, a recording or a playback); the View
+// modes and Copy have no button and always work. Typed keys are not filtered by errorFlag:
+// the dispatcher decides, as AC (Escape) must reach it.
+void PressKey(HWND window, const KeyBinding& binding)
+{
+    // While a message text is typed the keys are the message line's, as clicks are.
+    if (Engine().messageInput) {
+        SetFocus(App().messageLine);
+        return;
+    }
+    if (binding.command == KeyCommand::Copy) {
+        CopyToClipboard(window);
+        return;
+    }
+    if (const KeypadEntry* entry = FindKeypadKey(binding.keyCode)) {
+        if (!IsKeypadEntryActive(*entry) || (entry->button && !IsWindowEnabled(entry->button)))
+            return;
+    }
+    DispatchWithContext(binding.keyCode);
+}
+
+void OnChar(HWND window, unsigned char c)
+{
+    if (IsIconic(window))
+        return;
+    if (Engine().macroRunning && c == 27) {
+        CallDispatching(WindowCalls().stopPlayback);
+        return;
+    }
+    if (Engine().macroRunning && (c == 13 || c == '=')) {
+        HeldDisplayContext context;
+        DispatchKey(KEY_ENTER);
+        Call(WindowCalls().resumeMacro);
+        return;
+    }
+    if (const KeyBinding* binding = FindKeyByChar(c))
+        PressKey(window, *binding);
+}
+
+// The keys that type no character (Delete, the function keys); false when the key is none
+// of the table's, for the default handling.
+bool OnKeyDown(HWND window, UINT virtualKey)
+{
+    std::uint8_t modifiers = 0;
+    if (GetKeyState(VK_SHIFT) < 0)
+        modifiers |= KEYMOD_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0)
+        modifiers |= KEYMOD_CTRL;
+    const KeyBinding* binding = FindKeyByVirtualKey(virtualKey, modifiers);
+    if (!binding)
+        return false;
+    if (!IsIconic(window))
+        PressKey(window, *binding);
+    return true;
 }
 
 // EN_UPDATE of the message line: a Return ends the message entry; a change that would make
@@ -256,6 +296,10 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: OnPaint(window); return 0;
     case WM_SYSCOLORCHANGE: InvalidateRect(window, nullptr, TRUE); return 0;
     case WM_CHAR: OnChar(window, static_cast<unsigned char>(wParam)); return 0;
+    case WM_KEYDOWN:
+        if (OnKeyDown(window, UINT(wParam)))
+            return 0;
+        return DefaultWindowProc(window, message, wParam, lParam);
     case WM_COMMAND: return OnCommand(window, message, wParam, lParam);
     default: return DefaultWindowProc(window, message, wParam, lParam);
     }

@@ -10,7 +10,6 @@
 #include "calc/window/shipped_checksums.h"
 #include "calc/window/window_hooks.h"
 #include "platform/kernel/dos.h"
-#include "platform/kernel/profile.h"
 #include "platform/user/session.h"
 
 #include <cstdio>
@@ -18,9 +17,6 @@
 #include <string>
 
 namespace {
-
-// The installation directory's limit; every file name appended to it still fits a DOS path.
-constexpr std::size_t kMaxInstallDir = INSTALL_DIR_SIZE - 1;
 
 void CheckModeMenu(std::uint8_t mode)
 {
@@ -47,21 +43,13 @@ void InstallEngineHooks()
     hooks.beep = Beep;
 }
 
-// Step 1 of start-up. The profile is read with room to spare, so a directory too long for the
-// program's paths is told to the user instead of being cut to some other directory.
-bool ReadInstallDir()
+// Step 1 of start-up.
+bool ReadInstallDirOrTell()
 {
-    char dir[256] = {};
-    GetProfileString("VELDRAM", "Dir", "C:\\VELDRAM", dir, sizeof dir);
-    if (std::strlen(dir) > kMaxInstallDir) {
-        ShowMessageBox(nullptr,
-                       "The installation directory in WIN.INI ([VELDRAM] Dir) is too long.  "
-                       "It may have at most 79 characters.",
-                       "Veldram 1.3", MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    std::strcpy(App().installDir, dir);
-    return true;
+    if (ReadInstallDir(App().installDir))
+        return true;
+    ShowMessageBox(nullptr, INSTALL_DIR_TOO_LONG, "Veldram 1.3", MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 bool CheckFile(const char* fileName, std::int32_t expected, const char* failureText)
@@ -122,7 +110,7 @@ ATOM RegisterCalcClass(HINSTANCE instance)
 
 int InitCalculator(HINSTANCE instance, int showCommand)
 {
-    if (!ReadInstallDir())
+    if (!ReadInstallDirOrTell())
         return 0;
     if (!CheckFile("\\README.TXT", kReadmeChecksum, "Incorrect checksum in README.TXT.  Replace with original file."))
         return 0;

@@ -6,28 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-std::uint8_t TranslateTypedChar(unsigned char c)
-{
-    switch (c) {
-    case 13:
-    case '=':
-        return KEY_ENTER;
-    case '[':
-    case '{':
-        return '(';
-    case ']':
-    case '}':
-        return ')';
-    case '^':
-        return KEY_POWER;
-    default:
-        break;
-    }
-    if ((c >= '(' && c <= '+') || (c >= '-' && c <= '/') || (c >= '0' && c <= '9'))
-        return c;
-    return 0;
-}
-
 namespace {
 
 // The low 16 bits of x truncated toward zero. Taken with fmod so that every finite value,

@@ -1,5 +1,7 @@
-// The calculator's process entry. The platform's main() calls WinMain; the command line is
-// not examined (the platform answers --help and --version before).
+// The calculator's process entry. The platform's main() offers the command line to the
+// front end without a window (calc/console) and calls WinMain when it is not for it; WinMain
+// does not examine the command line (the platform answers --help and --version before).
+#include "calc/console/console.h"
 #include "calc/window/startup.h"
 #include "calc/window/window_hooks.h"
 #include "platform/main/winmain.h"
@@ -7,14 +9,16 @@
 const ProgramAbout& AboutProgram()
 {
     static const ProgramAbout about{
-        "veldram", "[--help | --version]", "Veldram, the programmable calculator.",
+        "veldram", "[--help | --version | --eval KEYS | --batch FILE | --play NAME] [OPTION...]",
+        "Veldram, the programmable calculator.",
         "  C:\\WINDOWS\\WIN.INI  [VELDRAM] Dir: the installation directory, Dir below\n"
         "  Dir\\VELDRAM.MAC     the macros, saved at the end of a recording and at exit\n"
         "  Dir\\VELDRAM.CFG     macro keys, registers, the chosen konstant and conversion\n"
         "  Dir\\VELDRAM.CNV     the conversions, a text file of your own to edit\n"
         "  Dir\\README.TXT      read me; checked at start, with REGISTER.HLP\n"
         "  Dir\\VELDRAM.HLP     the help, and REGISTER.HLP the licence\n"
-        "  C:\\WINDOWS\\WIN.INI  [windows] device: the printer of macro listings\n"};
+        "  C:\\WINDOWS\\WIN.INI  [windows] device: the printer of macro listings\n",
+        CONSOLE_HELP, RunConsole};
     return about;
 }
 

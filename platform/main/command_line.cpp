@@ -13,6 +13,8 @@ namespace {
 void PrintHelp(const ProgramAbout& about)
 {
     std::printf("Usage: %s %s\n%s\n\n", about.name, about.usage, about.summary);
+    if (about.options)
+        std::printf("%s", about.options);
     std::printf("Environment:\n"
                 "  DISPLAY         the X display its windows open on\n"
                 "  VELDRAM_PREFIX  the directory of its DOS drives (drives.ini maps the drive\n"
@@ -61,6 +63,10 @@ int CheckCommandLine(int argc, char** argv, const ProgramAbout& about)
             std::printf("%s\n", VELDRAM_VERSION);
             return 0;
         }
+    }
+    if (about.withoutWindow) {
+        if (int status = about.withoutWindow(argc, argv); status >= 0)
+            return status;
     }
     return CheckDisplay(about.name);
 }

@@ -474,8 +474,19 @@ int GetKeyState(int vk)
 {
     if (vk < 0 || vk > 255)
         return 0;
-    Qt::KeyboardModifiers mods = QGuiApplication::instance() ? QGuiApplication::queryKeyboardModifiers()
-                                                              : Qt::KeyboardModifiers();
+    // While a key message is handled, Shift, Ctrl and Alt are as they were with that key, as
+    // Windows' key state follows the messages taken: a quick Shift+F1 has long been released
+    // when its F1 is handled.
+    const KeyInput* k = RecallKey(dispatchInput);
+    Qt::KeyboardModifiers mods = k ? Qt::KeyboardModifiers(k->modifiers)
+                                   : QGuiApplication::instance() ? QGuiApplication::queryKeyboardModifiers()
+                                                                 : Qt::KeyboardModifiers();
+    if (k && (vk == int(VK_SHIFT) || vk == int(VK_CONTROL) || vk == int(VK_MENU))) {
+        const Qt::KeyboardModifier bit = vk == int(VK_SHIFT)     ? Qt::ShiftModifier
+                                         : vk == int(VK_CONTROL) ? Qt::ControlModifier
+                                                                 : Qt::AltModifier;
+        return (mods & bit) ? -32768 : 0;
+    }
     bool down = keyDown[vk];
     if (vk == int(VK_SHIFT))
         down = down || (mods & Qt::ShiftModifier);

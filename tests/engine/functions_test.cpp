@@ -388,6 +388,18 @@ TEST_F(EngineTest, StoreWaitsForItsSecondDigit)
     EXPECT_EQ(Engine().depth, 0);
 }
 
+// The macro player clears a pending store when it starts; a digit already collected must not
+// count towards the next store's number.
+TEST_F(EngineTest, AStoreCutShortLeavesNoDigitForTheNext)
+{
+    Press("3 sto 4");
+    Engine().registerPending = 0;
+    Press("AC 5 sto 7 8");
+    EXPECT_EQ(Engine().registers[78], 5);
+    EXPECT_EQ(Engine().registers[7], 0);
+    EXPECT_EQ(Engine().registers[47], 0);
+}
+
 TEST_F(EngineTest, RegistersWorkWhileRecording)
 {
     Engine().recording = 1;

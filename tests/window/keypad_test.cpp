@@ -1,6 +1,7 @@
 // The keypad: captions and enabled states per display mode and during recording, the macro
 // keys' own state, and finding a button's key.
 #include "calc_fixture.h"
+#include "platform/user/tooltips.h"
 #include "tests/platform/text_fit.h"
 
 namespace calc_test {
@@ -222,6 +223,44 @@ TEST_F(Keypad, MacroKeyCaptions)
     EXPECT_EQ(Text(Button(0, 6)), "LON");
     SetMacroKeyCaption(7, "no");
     EXPECT_EQ(Text(Button(0, 6)), "LON");
+}
+
+// Each button's tooltip is its caption and its keyboard key, and follows the caption.
+TEST_F(Keypad, TooltipsNameTheKeyboardKeys)
+{
+    auto tip = [&](int column, int row) {
+        char text[128] = {};
+        GetWindowToolTip(Button(column, row), text, sizeof text);
+        return std::string(text);
+    };
+    struct Case {
+        int column, row;
+        const char* scientific;
+        const char* hex;
+    } const cases[] = {
+        {2, 2, "sin: key s", "a: key a"},
+        {7, 2, "k: key k", "f: key f"},
+        {2, 1, "x\xB2: key q", "<<: key <"},
+        {1, 0, "mc: key Ctrl+L", "mc: key Ctrl+L"},
+        {5, 0, "m<->: key Ctrl+E", "m<->: key Ctrl+E"},
+        {1, 3, "beep: key Ctrl+B", "beep: key Ctrl+B"},
+        {6, 6, "C: key Delete or Backspace", "C: key Delete or Backspace"},
+        {5, 6, "AC: key Escape", "AC: key Escape"},
+        {7, 6, "=: key Return or =", "=: key Return or ="},
+        {4, 6, "\xB1: key F9", "\xB1: key F9"},
+        {0, 0, "A: key Shift+F1", "A: key Shift+F1"},
+        {1, 5, "inp: key ?", "inp: key ?"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tip(c.column, c.row), c.scientific) << c.column << "," << c.row;
+    for (int column = 0; column < KEYPAD_COLUMNS; ++column)
+        for (int row = 0; row < KEYPAD_ROWS; ++row)
+            EXPECT_NE(tip(column, row).find(": key "), std::string::npos) << column << "," << row;
+    Choose(404);
+    for (const Case& c : cases)
+        EXPECT_EQ(tip(c.column, c.row), c.hex) << c.column << "," << c.row;
+    SetMacroKeyCaption(0, "Tax");
+    EXPECT_EQ(tip(0, 0), "Tax: key Shift+F1");
 }
 
 TEST_F(Keypad, FindKeypadEntryFollowsTheMode)

@@ -65,10 +65,100 @@ TEST_F(MainWindow, IgnoredCharactersReachNothing)
 {
     Choose(404);
     Calls().clear();
-    Type("aAcC,\b\x1B x");
+    // In Hex: the point, EE, the power and the functions are disabled; blanks, Tab, Delete's
+    // character and high bytes are no keys.
+    Type(",.x^sq\t \x7F\xE9");
     EXPECT_TRUE(RecordedKeys().empty());
-    EXPECT_TRUE(Calls().empty()) << "Escape without playback stops nothing";
+    EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(TestBeepCount(), 0);
+}
+
+// Every kind of keyboard key through the real input path, in the mode of each case: it sends
+// what its keypad button sends, or nothing while that button is disabled.
+TEST_F(MainWindow, KeypadKeysFromTheKeyboard)
+{
+    struct Case {
+        const char* what;
+        UINT mode;              // the View command
+        unsigned char typed;    // a character, or 0 for the key below
+        UINT virtualKey;
+        bool shift, control;
+        int expected;           // the key dispatched, -1 for none
+    } const cases[] = {
+        {"s is sin", 406, 's', 0, false, false, KEY_SIN},
+        {"S is sin", 406, 'S', 0, false, false, KEY_SIN},
+        {"no sin in Hex", 404, 's', 0, false, false, -1},
+        {"a in Hex", 404, 'a', 0, false, false, 'a'},
+        {"A in Hex", 404, 'A', 0, false, false, 'a'},
+        {"no a in Decimal", 403, 'a', 0, false, false, -1},
+        {"no 2 in Binary", 401, '2', 0, false, false, -1},
+        {"x is EE", 406, 'x', 0, false, false, KEY_EXPONENT},
+        {"| is or in Octal", 402, '|', 0, false, false, KEY_OR},
+        {"Escape is AC", 406, 27, 0, false, false, KEY_CLEAR_ALL},
+        {"Backspace is C", 406, 8, 0, false, false, KEY_CLEAR},
+        {"Delete is C", 406, 0, VK_DELETE, false, false, KEY_CLEAR},
+        {"F9 is the sign", 403, 0, VK_F1 + 8, false, false, KEY_FLIP_SIGN},
+        {"Ctrl+L is mc", 406, 0, 'L', false, true, KEY_MEM_CLEAR},
+        {"Ctrl+Q is m-", 404, 0, 'Q', false, true, KEY_MEM_SUBTRACT},
+        {"Shift+F2 is macro B", 406, 0, VK_F1 + 1, true, false, KEY_MACRO_B},
+        {"F5 is Hex", 406, 0, VK_F1 + 4, false, false, KEY_MODE_HEX},
+        {"F8 is Binary", 404, 0, VK_F1 + 7, false, false, KEY_MODE_BINARY},
+        {"inp needs a recording", 406, '?', 0, false, false, -1},
+        {"tst needs a recording", 406, 0, 'T', false, true, -1},
+        {"F1 is no key", 406, 0, VK_F1, false, false, -1},
+        {"Shift+F9 is no key", 406, 0, VK_F1 + 8, true, false, -1},
+        {"Ctrl+S is sto (last: two digits follow)", 406, 0, 'S', false, true, KEY_STORE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Choose(c.mode);
+        Calls().clear();
+        if (c.typed)
+            Char(c.typed);
+        else
+            TestKey(Main(), c.virtualKey, c.shift, c.control);
+        TestRunQueue();
+        const std::vector<int> expected = c.expected < 0 ? std::vector<int>{} : std::vector<int>{c.expected};
+        EXPECT_EQ(RecordedKeys(), expected);
+    }
+}
+
+// A macro key that a recording or playback disabled stays silent from the keyboard too.
+TEST_F(MainWindow, DisabledMacroKeyDoesNothingFromTheKeyboard)
+{
+    EnableKeypadKey(KEY_MACRO_A, 0);
+    TestKey(Main(), VK_F1, true);
+    TestRunQueue();
+    EXPECT_TRUE(RecordedKeys().empty());
+    EnableKeypadKey(KEY_MACRO_A, 1);
+    TestKey(Main(), VK_F1, true);
+    TestRunQueue();
+    const std::vector<int> expected = {KEY_MACRO_A};
+    EXPECT_EQ(RecordedKeys(), expected);
+}
+
+TEST_F(MainWindow, EscapeRecoversFromTheErrorState)
+{
+    Type("1/0=");
+    ASSERT_TRUE(Engine().errorFlag);
+    Char(27);
+    EXPECT_FALSE(Engine().errorFlag);
+    EXPECT_STREQ(Engine().displayText, "0.0000");
+    Type("2+3=");
+    EXPECT_STREQ(Engine().displayText, "5.0000");
+}
+
+TEST_F(MainWindow, KeysWhileTypingAMessageStayWithTheMessageLine)
+{
+    Engine().messageInput = 1;
+    EnableWindow(App().messageLine, TRUE);
+    SetFocus(App().messageLine);
+    SendMessage(Main(), WM_CHAR, 's', 0);
+    SendMessage(Main(), WM_KEYDOWN, VK_F1 + 4, 0);
+    TestRunQueue();
+    EXPECT_TRUE(RecordedKeys().empty());
+    EXPECT_EQ(Engine().displayMode, MODE_SCIENTIFIC);
+    EXPECT_EQ(GetFocus(), App().messageLine);
 }
 
 TEST_F(MainWindow, TypedCharactersPassTheErrorState)
@@ -260,6 +350,15 @@ TEST_F(MainWindow, CopyPutsTheValueOnTheClipboard)
         Choose(400);
         EXPECT_EQ(Clipboard(), c.text) << c.keys;
     }
+}
+
+TEST_F(MainWindow, CtrlCCopies)
+{
+    Type("6*7=");
+    TestKey(Main(), 'C', false, true);
+    TestRunQueue();
+    EXPECT_EQ(Clipboard(), "42.0000");
+    EXPECT_EQ(RecordedKeys(), (std::vector<int>{'6', '*', '7', KEY_ENTER})) << "Copy is no key";
 }
 
 TEST_F(MainWindow, CopyOfPi)

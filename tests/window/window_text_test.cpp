@@ -1,4 +1,4 @@
-// The main window's text rules: typed characters, clipboard texts, message clean-up.
+// The main window's text rules: clipboard texts, message clean-up.
 #include "calc/window/window_text.h"
 
 #include "calc/engine/engine.h"
@@ -10,25 +10,6 @@
 #include <string>
 
 namespace {
-
-TEST(TranslateTypedChar, TableOfCharacters)
-{
-    struct Case {
-        unsigned char typed;
-        std::uint8_t key;
-    };
-    const Case cases[] = {
-        {13, KEY_ENTER}, {'=', KEY_ENTER}, {'(', '('}, {')', ')'}, {'*', '*'}, {'+', '+'},
-        {'-', '-'},      {'.', '.'},       {'/', '/'}, {'0', '0'}, {'7', '7'}, {'9', '9'},
-        {'[', '('},      {'{', '('},       {']', ')'}, {'}', ')'}, {'^', KEY_POWER},
-        // Ignored: letters (hexadecimal digits come only from the keypad), comma,
-        // Backspace, Escape, and the codes of AC and C.
-        {'a', 0},        {'f', 0},         {'A', 0},   {'C', 0},   {',', 0},   {8, 0},
-        {27, 0},         {' ', 0},         {'#', 0},   {200, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TranslateTypedChar(c.typed), c.key) << "typed " << int(c.typed);
-}
 
 struct CopyCase {
     const char* name;
