@@ -145,20 +145,6 @@ const KeyBinding* FindStroke(Matches matches)
     return nullptr;
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 // The keypad caption of a binding's key as code page 437 bytes, without the blanks the macro
 // keys' table captions carry; null for a binding without a button.
 const char* KeypadCaption(const KeyBinding& binding, std::string& storage)
@@ -315,7 +301,7 @@ std::string KeyCaptionText(const KeyBinding& binding)
         return binding.name;
     std::string text;
     for (const char* p = caption; *p; ++p)
-        AppendUtf8(text, codepage::FromOem(static_cast<unsigned char>(*p)));
+        codepage::AppendUtf8(text, codepage::FromOem(static_cast<unsigned char>(*p)));
     return text;
 }
 

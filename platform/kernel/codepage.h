@@ -13,4 +13,7 @@ char32_t FromOem(unsigned char byte);
 int ToAnsi(char32_t c);
 int ToOem(char32_t c);
 
+// Appends the UTF-8 form of a character of the two code pages (all below U+10000).
+void AppendUtf8(std::string& out, char32_t c);
+
 } // namespace codepage

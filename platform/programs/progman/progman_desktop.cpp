@@ -57,20 +57,6 @@ std::string ProgramPart(const ProgmanItem& item)
     return words.empty() ? std::string() : words.front();
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 // The prefix as one spelling of it: a prefix reached through a link or a relative
 // VELDRAM_PREFIX is still the same prefix, with the same entries.
 std::string CanonicalPrefix()
@@ -435,7 +421,7 @@ std::string DesktopStringValue(std::string_view ansi)
         else if (c == ' ' && i == 0)
             out += "\\s";
         else
-            AppendUtf8(out, codepage::FromAnsi(c));
+            codepage::AppendUtf8(out, codepage::FromAnsi(c));
     }
     return out;
 }
