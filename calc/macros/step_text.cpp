@@ -73,19 +73,6 @@ const StepForm* StepFormOf(std::uint8_t key)
     return nullptr;
 }
 
-int StepOperandCount(std::uint8_t key)
-{
-    switch (key) {
-    case KEY_STORE:
-    case KEY_RECALL: return 2;
-    case KEY_FIX:
-    case KEY_SELECT_KONSTANT: return 1;
-    case KEY_LOAD_CONVERSION: return REAL10_SIZE;
-    case KEY_TEST: return TEST_STEP_SIZE - 1;
-    default: return 0;
-    }
-}
-
 bool DescribeNextStep(Macro& macro, std::string& text)
 {
     int pos = macro.cursor;

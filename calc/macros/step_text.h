@@ -35,9 +35,6 @@ const StepForm* StepFormOf(std::uint8_t key);
 // The operator texts of the condition codes COND_LESS to COND_NOT_EQUAL.
 inline constexpr const char* CONDITION_TEXTS[] = {"<", "<=", ">", ">=", "=", "<>"};
 
-// The operand bytes that follow a step's first byte, apart from a message's: 0 for most.
-int StepOperandCount(std::uint8_t key);
-
 // Describe next step: the text of the step at the macro's cursor, which then moves past the
 // step. Returns false, leaving text alone, when the cursor is at the end, or when the step's
 // operands are cut off by the end of the steps (a KEY_TEST whose Build Conditional dialog is
