@@ -112,7 +112,7 @@ void InstallMacroHooks()
     window.clearMacroSlots = ClearMacros;
     window.readConfiguration = ReadConfiguration;
     window.loadMacros = LoadMacroFile;
-    window.saveMacros = SaveMacroFile;
+    window.saveMacros = [] { SaveMacroFile(); };
     window.saveConfiguration = WriteConfiguration;
     window.freeMacros = ClearMacros;
     window.startRecording = RecordCommand;

@@ -9,7 +9,8 @@
 const ProgramAbout& AboutProgram()
 {
     static const ProgramAbout about{
-        "veldram", "[--help | --version | --eval KEYS | --batch FILE | --play NAME] [OPTION...]",
+        "veldram", "[--help | --version | --eval KEYS | --batch FILE | --play NAME | --export-macros FILE | --import-macros FILE]"
+        " [OPTION...]",
         "Veldram, the programmable calculator.",
         "  C:\\WINDOWS\\WIN.INI  [VELDRAM] Dir: the installation directory, Dir below\n"
         "  Dir\\VELDRAM.MAC     the macros, saved at the end of a recording and at exit\n"
