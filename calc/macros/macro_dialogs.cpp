@@ -4,6 +4,7 @@
 #include "calc/macros/conditional.h"
 #include "calc/macros/macro_keys.h"
 #include "calc/macros/macro_shell.h"
+#include "calc/macros/macro_text_commands.h"
 #include "calc/macros/player.h"
 #include "calc/macros/recorder.h"
 #include "calc/macros/step_text.h"
@@ -166,6 +167,11 @@ BOOL SelectViewDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             if (Macro* macro = MacroAt(FindMacro(state.chosenName)))
                 FillListing(steps, *macro);
         }
+        return TRUE;
+    case VIEW_MACRO_COPY_ID:
+        SelectedName(names, state.chosenName);
+        if (Macro* macro = MacroAt(FindMacro(state.chosenName)))
+            CopyMacroText(dialog, *macro);
         return TRUE;
     case ID_PRINT:
         SelectedName(names, state.chosenName);

@@ -10,6 +10,9 @@
 #include "calc/macros/macro_store.h"
 #include "platform/windows.h"
 
+// The View Macro dialog's button beside the spec'd ones: the listing as text on the clipboard.
+inline constexpr int VIEW_MACRO_COPY_ID = 105;
+
 // The dialog procedures.
 BOOL NewRecordingDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SelectRecordingDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

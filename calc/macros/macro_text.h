@@ -29,14 +29,14 @@
 // A macro read from text: its name in the Windows character set and its step
 // bytes.
 struct TextMacro {
-  std::string name;
-  std::string steps;
+    std::string name;
+    std::string steps;
 };
 
 // The text of one macro: its name line and one line "NNN: words" per step, in
 // UTF-8, each line ended by a line feed.
-std::string MacroText(const char *name, const std::uint8_t *steps, int length);
-std::string MacroText(const Macro &macro);
+std::string MacroText(const char* name, const std::uint8_t* steps, int length);
+std::string MacroText(const Macro& macro);
 
 // The text of all macros of the table in slot order, a blank line between two
 // of them.
@@ -45,18 +45,23 @@ std::string TableText();
 // Reads a whole text. Returns 1 with its macros in the order of the file; or 0
 // with `error` set to "<fileName>:<line>: <what is wrong>: <the line>" and
 // `macros` left alone.
-int ReadMacroText(std::string_view text, const char *fileName,
-                  std::vector<TextMacro> &macros, std::string &error);
+int ReadMacroText(std::string_view text, const char* fileName, std::vector<TextMacro>& macros, std::string& error);
+
+// The text between UTF-8 and the Windows character set (the clipboard's and the controls'
+// text): every character MacroText writes has its byte there. Utf8ToAnsiText returns 0 for a
+// text that is no UTF-8 or holds a character the set lacks.
+std::string AnsiToUtf8Text(std::string_view ansi);
+int Utf8ToAnsiText(std::string_view utf8, std::string& ansi);
 
 // What ImportMacros did.
 enum class ImportResult {
-  Imported,
-  TableFull, // more new names than empty slots
-  OutOfMemory,
+    Imported,
+    TableFull, // more new names than empty slots
+    OutOfMemory,
 };
 
 // Puts macros into the table as recorded here: a macro whose name the table
 // holds gets the new steps in its slot (a key bound to the name plays them),
 // the others take the lowest empty slots. Anything but Imported leaves the
 // table as it was. The names are distinct.
-ImportResult ImportMacros(const std::vector<TextMacro> &macros);
+ImportResult ImportMacros(const std::vector<TextMacro>& macros);

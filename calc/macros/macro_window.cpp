@@ -7,6 +7,7 @@
 #include "calc/macros/macro_file.h"
 #include "calc/macros/macro_keys.h"
 #include "calc/macros/macro_shell.h"
+#include "calc/macros/macro_text_commands.h"
 #include "calc/macros/player.h"
 #include "calc/macros/recorder.h"
 #include "calc/window/app.h"
@@ -121,6 +122,7 @@ void InstallMacroHooks()
     window.assignMacro = AssignCommand;
     window.viewMacro = ViewCommand;
     window.deleteMacro = DeleteCommand;
+    window.pasteMacros = PasteMacrosCommand;
     window.stopPlayback = EndPlayback;
     window.resumeMacro = ResumePlayback;
     window.finishMessageEntry = [](char* text) { FinishMessageEntry(text); };

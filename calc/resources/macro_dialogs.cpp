@@ -2,6 +2,7 @@
 // Build conditional "BUILD", Assign Macro "ASSIGNMACRO", Assign Key "ASSIGNKEY" and Delete
 // Macro "DELETEREC". Positions and sizes in dialog units; OK, Cancel and Help take the
 // standard faces of their ids.
+#include "calc/macros/macro_dialogs.h"
 #include "platform/user/resources.h"
 
 namespace {
@@ -60,6 +61,7 @@ const DialogResource viewMac{DialogTemplate{
             {104, "LISTBOX", "", WS_VSCROLL | WS_BORDER | WS_TABSTOP, 8, 61, 156, 88},
             {-1, "BorShade", "", BSS_VDIP, 173, 0, 2, 157},
             {IDCANCEL, "BorBtn", "", BUTTON, 180, 18, 32, 20},
+            {VIEW_MACRO_COPY_ID, "BorBtn", "Copy", BUTTON, 180, 42, 32, 20},
             {102, "BorBtn", "Print", BUTTON, 180, 67, 32, 20},
             {IDHELP, "BorBtn", "", BUTTON, 180, 113, 32, 20},
         },

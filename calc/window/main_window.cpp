@@ -250,6 +250,9 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case CMD_PLAY: CallDispatching(calls.playMacro); break;
     case CMD_VIEW: CallDispatching(calls.viewMacro); break;
     case CMD_DELETE: CallDispatching(calls.deleteMacro); break;
+    case CMD_EXPORT_MACROS: CallDispatching(calls.exportMacros); break;
+    case CMD_IMPORT_MACROS: CallDispatching(calls.importMacros); break;
+    case CMD_PASTE_MACROS: CallDispatching(calls.pasteMacros); break;
     case CMD_HELP_KEYBOARD:
     case CMD_HELP_KEYBOARD + 1:
     case CMD_HELP_FUNCTIONS: OpenHelpTopic(window, DWORD(100 + (id - CMD_HELP_KEYBOARD))); break;

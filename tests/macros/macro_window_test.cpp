@@ -903,3 +903,89 @@ TEST_F(MacroWindow, FullMemoryShowsTheWarning)
 }
 
 } // namespace
+
+namespace {
+
+// ---- Macros as text in the window ----
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (OpenClipboard(App().mainWindow)) {
+        if (HANDLE block = GetClipboardData(CF_TEXT)) {
+            text = static_cast<const char*>(GlobalLock(block));
+            GlobalUnlock(block);
+        }
+        CloseClipboard();
+    }
+    return text;
+}
+
+void SetClipboardText(const std::string& text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(App().mainWindow));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+}
+
+TEST_F(MacroWindow, ViewCopiesTheSelectedMacroAsTextThatPastesBack)
+{
+    const Bytes steps{KEY_MESSAGE, 'C', 'a', 'f', 0xE9, '?', KEY_MESSAGE, KEY_INPUT, KEY_STORE, '0', '7', '^'};
+    StartWith({{"Sum", steps}, {"Other", {'1'}}});
+    SetClipboardText("before");
+    OnDialog("VIEWMAC", [](HWND d) {
+        EXPECT_EQ(ItemText(d, VIEW_MACRO_COPY_ID), "Copy");
+        Command(d, VIEW_MACRO_COPY_ID); // nothing selected: the clipboard keeps its text
+        EXPECT_EQ(ClipboardText(), "before");
+        ListBox_SetCurSel(GetDlgItem(d, 101), 1);
+        Command(d, VIEW_MACRO_COPY_ID);
+        Command(d, IDCANCEL);
+    });
+    Menu(416);
+    EXPECT_EQ(ClipboardText(), "MACRO NAME: Sum\r\n001: MSG \"Caf\xE9?\"\r\n002: WAIT FOR INPUT\r\n003: STORE IN 07\r\n"
+                               "004: BYTES: 94\r\n");
+
+    // Pasted back over other steps: the same steps under the same name, saved at once.
+    const std::uint8_t other = '9';
+    LoadMacroSteps(*MacroAt(FindMacro("Sum")), &other, 1);
+    Menu(CMD_PASTE_MACROS);
+    EXPECT_EQ(StepsOf("Sum"), steps);
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"Sum", steps}, {"Other", {'1'}}}));
+}
+
+TEST_F(MacroWindow, PasteOfTextWithABadLineSaysWhereAndImportsNothing)
+{
+    StartWith({{"Sum", {'1'}}});
+    SetClipboardText("MACRO NAME: Sum\r\n2\r\nMACRO NAME: New\r\nSTORE IN 7\r\n");
+    std::string told;
+    TestAnswerMessageBoxes([&told](HWND, const std::string& text, const std::string&, UINT) {
+        told = text;
+        return IDOK;
+    });
+    Menu(CMD_PASTE_MACROS);
+    TestAnswerMessageBoxes(nullptr);
+    EXPECT_EQ(told, "the clipboard:4: not a macro step: STORE IN 7\n\nNo macro was imported.");
+    EXPECT_EQ(StepsOf("Sum"), Bytes{'1'});
+    EXPECT_EQ(FindMacro("New"), -1);
+}
+
+TEST_F(MacroWindow, TheTextCommandsAreInTheMacroMenuAndWaitForARecording)
+{
+    StartWith({{"Sum", {'1'}}});
+    EXPECT_EQ(MenuText(CMD_EXPORT_MACROS), "&Export...");
+    EXPECT_EQ(MenuText(CMD_IMPORT_MACROS), "&Import...");
+    EXPECT_EQ(MenuText(CMD_PASTE_MACROS), "Pas&te");
+    SetClipboardText("MACRO NAME: Sum\n2\n");
+    Engine().recording = 1;
+    const int beeps = TestBeepCount();
+    Menu(CMD_PASTE_MACROS);
+    Engine().recording = 0;
+    EXPECT_EQ(TestBeepCount(), beeps + 1);
+    EXPECT_EQ(StepsOf("Sum"), Bytes{'1'});
+}
+
+} // namespace
