@@ -50,6 +50,14 @@ int RunDialog(const char* templateName, HWND owner, DLGPROC procedure)
     return ModalDialog(App().instance, templateName, owner, procedure);
 }
 
+void FillListing(HWND list, Macro& macro)
+{
+    for (const std::string& line : MacroListing(macro))
+        ListBox_AddString(list, line.c_str());
+}
+
+} // namespace
+
 void AddMacroNames(HWND list)
 {
     for (const auto& slot : Macros().slots) {
@@ -58,8 +66,6 @@ void AddMacroNames(HWND list)
     }
 }
 
-// The text of the list's selected entry into `name` (at most 47 characters); false when
-// nothing is selected.
 bool SelectedName(HWND list, char* name)
 {
     int index = ListBox_GetCurSel(list);
@@ -68,14 +74,6 @@ bool SelectedName(HWND list, char* name)
     ListBox_GetText(list, index, name);
     return true;
 }
-
-void FillListing(HWND list, Macro& macro)
-{
-    for (const std::string& line : MacroListing(macro))
-        ListBox_AddString(list, line.c_str());
-}
-
-} // namespace
 
 PrintMacroCall& PrintMacroListing()
 {

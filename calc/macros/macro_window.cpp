@@ -122,6 +122,8 @@ void InstallMacroHooks()
     window.assignMacro = AssignCommand;
     window.viewMacro = ViewCommand;
     window.deleteMacro = DeleteCommand;
+    window.exportMacros = ExportMacrosCommand;
+    window.importMacros = ImportMacrosCommand;
     window.pasteMacros = PasteMacrosCommand;
     window.stopPlayback = EndPlayback;
     window.resumeMacro = ResumePlayback;

@@ -1,6 +1,6 @@
 // The macro dialogs: Macro Recorder "STARTREC", Play Macro "PLAYREC", View Macro "VIEWMAC",
-// Build conditional "BUILD", Assign Macro "ASSIGNMACRO", Assign Key "ASSIGNKEY" and Delete
-// Macro "DELETEREC". Positions and sizes in dialog units; OK, Cancel and Help take the
+// Build conditional "BUILD", Assign Macro "ASSIGNMACRO", Assign Key "ASSIGNKEY", Delete
+// Macro "DELETEREC" and, beside them, Export Macros "EXPORTMAC". Positions and sizes in dialog units; OK, Cancel and Help take the
 // standard faces of their ids.
 #include "calc/macros/macro_dialogs.h"
 #include "platform/user/resources.h"
@@ -162,6 +162,23 @@ const DialogResource deleteRec{DialogTemplate{
             {102, "BorBtn", "Delete", BUTTON, 154, 38, 32, 20},
             {IDCANCEL, "BorBtn", "", BUTTON, 154, 69, 32, 20},
             {IDHELP, "BorBtn", "", BUTTON, 154, 100, 32, 20},
+        },
+}};
+
+const DialogResource exportMac{DialogTemplate{
+    .name = "EXPORTMAC",
+    .className = "bordlg",
+    .caption = "Export Macros",
+    .style = DIALOG_STYLE,
+    .x = 40, .y = 30, .cx = 196, .cy = 115,
+    .items =
+        {
+            {-1, "BorShade", "", BSS_GROUP, 6, 6, 131, 104},
+            {101, "LISTBOX", "", NAME_LIST, 9, 10, 125, 97},
+            {-1, "BorShade", "", BSS_VDIP, 145, 0, 2, 115},
+            {IDOK, "BorBtn", "", DEFAULT_BUTTON, 153, 10, 32, 20},
+            {EXPORT_ALL_ID, "BorBtn", "All", BUTTON, 153, 45, 32, 20},
+            {IDCANCEL, "BorBtn", "", BUTTON, 153, 79, 32, 20},
         },
 }};
 

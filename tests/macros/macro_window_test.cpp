@@ -989,3 +989,59 @@ TEST_F(MacroWindow, TheTextCommandsAreInTheMacroMenuAndWaitForARecording)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MacroWindow, ExportWritesTheChosenMacroOrAllAndImportReadsThemBack)
+{
+    StartWith({{"Area", {KEY_MESSAGE, 'r', '?', KEY_MESSAGE, KEY_INPUT, KEY_SQUARE, '*', KEY_PI, KEY_ENTER}},
+               {"Sum", {'1', '+', '2', KEY_ENTER}}});
+    const std::string one = InstallPath("\\AREA.TXT");
+    const std::string all = InstallPath("\\ALL.TXT");
+    static std::vector<std::string> asked;
+    asked.clear();
+    static std::string answer;
+    TestAnswerFileDialogs([](bool save, const std::string& title) {
+        asked.push_back((save ? "save: " : "open: ") + title);
+        return answer;
+    });
+    answer = one;
+    OnDialog("EXPORTMAC", [](HWND d) {
+        ASSERT_EQ(ListItems(GetDlgItem(d, 101)), (std::vector<std::string>{"Area", "Sum"}));
+        const int beeps = TestBeepCount();
+        Command(d, IDOK); // no macro chosen yet
+        EXPECT_EQ(TestBeepCount(), beeps + 1);
+        ListBox_SetCurSel(GetDlgItem(d, 101), 0);
+        Command(d, IDOK);
+    });
+    Menu(CMD_EXPORT_MACROS);
+    EXPECT_EQ(ReadHostFile(installDir / "AREA.TXT"),
+              "MACRO NAME: Area\n001: MSG \"r?\"\n002: WAIT FOR INPUT\n003: SQUARE\n004: *\n005: PI\n006: ENTER (=)\n");
+
+    answer = all;
+    OnDialog("EXPORTMAC", [](HWND d) { Command(d, EXPORT_ALL_ID); });
+    Menu(CMD_EXPORT_MACROS);
+    const std::string text = ReadHostFile(installDir / "ALL.TXT");
+    EXPECT_EQ(text, ReadHostFile(installDir / "AREA.TXT") + "\nMACRO NAME: Sum\n001: 1\n002: +\n003: 2\n004: ENTER (=)\n");
+
+    // Cancel in the file dialog writes nothing.
+    answer = "";
+    OnDialog("EXPORTMAC", [](HWND d) { Command(d, EXPORT_ALL_ID); });
+    Menu(CMD_EXPORT_MACROS);
+
+    WriteHostFile(installDir / "NEW.TXT", "MACRO NAME: Sum ; now doubled\n2\n*\n2\nENTER (=)\nMACRO NAME: Two\n2\n");
+    answer = InstallPath("\\NEW.TXT");
+    Menu(CMD_IMPORT_MACROS);
+    TestAnswerFileDialogs(nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"save: Export Macros", "save: Export Macros", "save: Export Macros",
+                                              "open: Import Macros"}));
+    EXPECT_EQ(StepsOf("Sum"), (Bytes{'2', '*', '2', KEY_ENTER}));
+    EXPECT_EQ(FindMacro("Sum"), 1);
+    EXPECT_EQ(StepsOf("Two"), Bytes{'2'});
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"),
+              MacroFileImage({{"Area", {KEY_MESSAGE, 'r', '?', KEY_MESSAGE, KEY_INPUT, KEY_SQUARE, '*', KEY_PI, KEY_ENTER}},
+                              {"Sum", {'2', '*', '2', KEY_ENTER}},
+                              {"Two", {'2'}}}));
+}
+
+} // namespace
