@@ -3,10 +3,12 @@
 
 #include "platform/gdi/qt/drawing.h"
 #include "platform/kernel/dos.h"
+#include "platform/user/private/windows.h"
 #include "platform/user/qt/window_records.h"
 #include "platform/user/session.h"
 
 #include <QFileDialog>
+#include <QTimer>
 
 #include <cstring>
 
@@ -15,7 +17,7 @@ namespace {
 
 DWORD lastError = 0;
 
-// "Text (*.TXT)\0*.TXT\0\0" as Qt's "Text (*.TXT) (*.txt *.TXT)"; both cases of each pattern.
+// "Text (*.TXT)\0*.TXT\0\0" as Qt's "Text (*.txt *.TXT)": both cases of each pattern.
 QString QtFilter(LPCSTR filter)
 {
     QStringList filters;
@@ -32,7 +34,11 @@ QString QtFilter(LPCSTR filter)
                 if (!each.contains(form))
                     each << form;
         }
-        filters << AnsiToQt(description) + " (" + each.join(' ') + ")";
+        // The description's own "(*.TXT)" gives way to the patterns in both cases.
+        QString shown = AnsiToQt(description);
+        if (const qsizetype open = shown.lastIndexOf(" ("); open > 0 && shown.endsWith(')'))
+            shown.truncate(open);
+        filters << shown + " (" + each.join(' ') + ")";
     }
     return filters.join(";;");
 }
@@ -46,9 +52,11 @@ std::string RunFileDialog(const OPENFILENAME& ofn, bool save, const std::string&
         DosToHostPath(ofn.lpstrInitialDir, &directory);
     else if (DosGetCurrentDirectory(current, sizeof current) == DOS_OK)
         DosToHostPath(current, &directory);
-    WindowRec* owner = FindOrNull(ofn.hwndOwner);
-    QFileDialog dialog(owner ? owner->frameWidget : nullptr, AnsiToQt(title), QString::fromStdString(directory),
-                       QtFilter(ofn.lpstrFilter));
+    // Without a Qt parent: input to the children of a disabled window is dropped, and the owner
+    // is disabled while the dialog is open. The dialog opens over its owner instead.
+    QFileDialog dialog(nullptr, AnsiToQt(title), QString::fromStdString(directory), QtFilter(ofn.lpstrFilter));
+    if (WindowRec* owner = FindOrNull(ofn.hwndOwner); owner && owner->frameWidget)
+        dialog.move(owner->frameWidget->pos() + QPoint(20, 20));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -73,6 +81,14 @@ std::string RunFileDialog(const OPENFILENAME& ofn, bool save, const std::string&
     if (disabled)
         EnableWindow(ofn.hwndOwner, FALSE);
     dialog.open();
+    // Where no window manager gives the keyboard to a window that opens, the dialog takes it
+    // once it is mapped.
+    QTimer focus;
+    QObject::connect(&focus, &QTimer::timeout, [&focus, &dialog] {
+        if (TakeXFocusFor(&dialog))
+            focus.stop();
+    });
+    focus.start(10);
     MSG msg;
     while (!done) {
         if (!GetMessage(&msg, nullptr, 0, 0)) {

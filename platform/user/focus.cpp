@@ -42,6 +42,18 @@ bool CanTakeActivation(const WindowRec* w)
 
 } // namespace
 
+bool TakeXFocusFor(QWidget* top)
+{
+    void* x = BareXDisplay();
+    if (!x)
+        return true;
+    const unsigned long xw = top->winId();
+    if (!X11Viewable(x, xw))
+        return false;
+    X11FocusWindow(x, xw);
+    return true;
+}
+
 // A window waiting for the X focus is mapped and shown now.
 void WindowExposed(const QWindow* window)
 {

@@ -94,7 +94,7 @@ TEST_F(CommonDialogs, TheChosenFileComesBackAsItsDosPath)
     EXPECT_FALSE(ownerWasEnabled);
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(title, "Import Macros");
-    EXPECT_EQ(filters, (QStringList{"Macro text (*.TXT) (*.txt *.TXT)", "All files (*.*) (*.*)"}));
+    EXPECT_EQ(filters, (QStringList{"Macro text (*.txt *.TXT)", "All files (*.*)"}));
 }
 
 TEST_F(CommonDialogs, CancelAndAPathTooLongAreFalse)
