@@ -7,6 +7,7 @@
 #include "calc/macros/macro_text.h"
 #include "calc/window/app.h"
 #include "calc/window/dialogs/dialogs.h"
+#include "calc/window/main_window.h"
 #include "platform/kernel/dos.h"
 
 #include <cstdio>
@@ -169,21 +170,7 @@ void ImportMacrosCommand()
 
 void CopyMacroText(HWND owner, const Macro& macro)
 {
-    const std::string text = ClipboardText(MacroText(macro));
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    if (!block)
-        return;
-    if (char* p = static_cast<char*>(GlobalLock(block))) {
-        std::memcpy(p, text.c_str(), text.size() + 1);
-        GlobalUnlock(block);
-    }
-    if (!OpenClipboard(owner)) {
-        GlobalFree(block);
-        return;
-    }
-    EmptyClipboard();
-    SetClipboardData(CF_TEXT, block);
-    CloseClipboard();
+    PutClipboardText(owner, ClipboardText(MacroText(macro)));
 }
 
 void PasteMacrosCommand()

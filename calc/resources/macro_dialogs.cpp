@@ -61,9 +61,10 @@ const DialogResource viewMac{DialogTemplate{
             {104, "LISTBOX", "", WS_VSCROLL | WS_BORDER | WS_TABSTOP, 8, 61, 156, 88},
             {-1, "BorShade", "", BSS_VDIP, 173, 0, 2, 157},
             {IDCANCEL, "BorBtn", "", BUTTON, 180, 18, 32, 20},
-            {VIEW_MACRO_COPY_ID, "BorBtn", "Copy", BUTTON, 180, 42, 32, 20},
             {102, "BorBtn", "Print", BUTTON, 180, 67, 32, 20},
             {IDHELP, "BorBtn", "", BUTTON, 180, 113, 32, 20},
+            // Beside the dialog's own buttons, last in the tab order.
+            {VIEW_MACRO_COPY_ID, "BorBtn", "Copy", BUTTON, 180, 42, 32, 20},
         },
 }};
 

@@ -102,21 +102,7 @@ void OnPaint(HWND window)
 void CopyToClipboard(HWND window)
 {
     const EngineState& e = Engine();
-    const std::string text = FormatCopyText(e.displayValue, e.displayMode, e.fixDecimals);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    if (!block)
-        return;
-    if (char* p = static_cast<char*>(GlobalLock(block))) {
-        std::memcpy(p, text.c_str(), text.size() + 1);
-        GlobalUnlock(block);
-    }
-    if (!OpenClipboard(window)) {
-        GlobalFree(block);
-        return;
-    }
-    EmptyClipboard();
-    SetClipboardData(CF_TEXT, block);
-    CloseClipboard();
+    PutClipboardText(window, FormatCopyText(e.displayValue, e.displayMode, e.fixDecimals));
 }
 
 // A key of the keyboard's table, typed or pressed. It does what its keypad button would, and
@@ -267,6 +253,24 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 } // namespace
+
+void PutClipboardText(HWND owner, const std::string& text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (!block)
+        return;
+    if (char* p = static_cast<char*>(GlobalLock(block))) {
+        std::memcpy(p, text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+    }
+    if (!OpenClipboard(owner)) {
+        GlobalFree(block);
+        return;
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+}
 
 HeldDisplayContext::HeldDisplayContext()
 {
