@@ -35,19 +35,24 @@ void Tell(const std::string& text)
     ShowMessageBox(App().mainWindow, text.c_str(), CAPTION, MB_OK | MB_ICONEXCLAMATION);
 }
 
-// Reads the text (UTF-8) and puts its macros into the table and the macro file.
-void ImportText(const std::string& text, const char* source)
+// Reads the text (UTF-8) and puts its macros into the table and the macro file. `source`
+// names it in the Windows character set.
+void ImportText(const std::string& text, const std::string& source)
 {
     std::vector<TextMacro> macros;
     std::string error;
-    if (!ReadMacroText(text, source, macros, error)) {
-        Tell(error + "\n\nNo macro was imported.");
+    if (!ReadMacroText(text, AnsiToUtf8Text(source).c_str(), macros, error)) {
+        // The message box shows the Windows character set; a line that is no UTF-8 shows as it is.
+        std::string shown;
+        if (!Utf8ToAnsiText(error, shown))
+            shown = error;
+        Tell(shown + "\n\nNo macro was imported.");
         return;
     }
     switch (ImportMacros(macros)) {
     case ImportResult::Imported: SaveMacroFile(); break;
     case ImportResult::TableFull:
-        Tell("The calculator holds at most 100 macros; there is no room for the new ones of " + std::string(source) +
+        Tell("The calculator holds at most 100 macros; there is no room for the new ones of " + source +
              ". Delete some macros first.\n\nNo macro was imported.");
         break;
     case ImportResult::OutOfMemory:

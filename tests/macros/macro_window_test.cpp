@@ -960,7 +960,7 @@ TEST_F(MacroWindow, ViewCopiesTheSelectedMacroAsTextThatPastesBack)
 TEST_F(MacroWindow, PasteOfTextWithABadLineSaysWhereAndImportsNothing)
 {
     StartWith({{"Sum", {'1'}}});
-    SetClipboardText("MACRO NAME: Sum\r\n2\r\nMACRO NAME: New\r\nSTORE IN 7\r\n");
+    SetClipboardText("MACRO NAME: Sum\r\n2\r\nMACRO NAME: New\r\nSTORE IN 7 \xE9\r\n");
     std::string told;
     TestAnswerMessageBoxes([&told](HWND, const std::string& text, const std::string&, UINT) {
         told = text;
@@ -968,7 +968,7 @@ TEST_F(MacroWindow, PasteOfTextWithABadLineSaysWhereAndImportsNothing)
     });
     Menu(CMD_PASTE_MACROS);
     TestAnswerMessageBoxes(nullptr);
-    EXPECT_EQ(told, "the clipboard:4: not a macro step: STORE IN 7\n\nNo macro was imported.");
+    EXPECT_EQ(told, "the clipboard:4: not a macro step: STORE IN 7 \xE9\n\nNo macro was imported.");
     EXPECT_EQ(StepsOf("Sum"), Bytes{'1'});
     EXPECT_EQ(FindMacro("New"), -1);
 }
