@@ -2,6 +2,7 @@
 
 #include "calc/console/key_text.h"
 #include "calc/console/line_reader.h"
+#include "calc/console/macro_exchange.h"
 #include "calc/console/results.h"
 #include "calc/engine/engine.h"
 #include "calc/engine/hooks.h"
@@ -39,6 +40,9 @@ const ProgramOption CONSOLE_OPTIONS[] = {
     {"--mode", "MODE", "start in bin, oct, dec, hex, eng or sci (the default)", nullptr},
     {"--fix", "N", "start with N decimals, 0 to 9 (4 by default)", nullptr},
     {"--format", "FORMAT", "text (the default) or json, an object per result", nullptr},
+    {"--export-macros", "FILE", "write the prefix's macros as text to FILE (- is standard output)", nullptr},
+    {"--macro", "NAME", "with --export-macros: only the macro NAME", nullptr},
+    {"--import-macros", "FILE", "read the macros of the text FILE (- is standard input) into VELDRAM.MAC", nullptr},
     {nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -56,7 +60,11 @@ const char CONSOLE_NOTES[] =
     "    pause reads a line of KEYS from standard input, whose end (or first =) goes on\n"
     "    as Return does; the end of the input stops the macro as Escape does. Without\n"
     "    --save nothing in the prefix is written.\n"
-    "  --format json: display, exponent (or null), error, mode and messages.\n\n"
+    "  --format json: display, exponent (or null), error, mode and messages.\n"
+    "  --export-macros FILE: a MACRO NAME: line, then one line per step in the words of\n"
+    "    View Macro; the file reads back to the same bytes.\n"
+    "  --import-macros FILE: a macro of a name already there is replaced and keeps its\n"
+    "    key; on a line that is no step nothing is imported (exit status 1).\n\n"
     "Exit status: 0 done; 1 the display shows ERROR, or a line could not be read; 2 a\n"
     "wrong command line; 3 --max-steps ended the playback; 4 a file could not be read or\n"
     "written.\n\n"
@@ -64,7 +72,8 @@ const char CONSOLE_NOTES[] =
     "  veldram --eval '(2+3)*4='                  prints 20.0000\n"
     "  veldram --eval '255{hex}' --format json    prints {\"display\":\"FF\",...}\n"
     "  echo '1.5{EE}3=' | veldram --batch -       prints 1500.0000\n"
-    "  veldram --play Total --max-steps 100000    runs the macro Total in the terminal\n\n";
+    "  veldram --play Total --max-steps 100000    runs the macro Total in the terminal\n"
+    "  veldram --export-macros macros.txt         the macros as text, to edit and import\n\n";
 
 namespace {
 
@@ -139,11 +148,13 @@ void InstallConsoleHooks()
 
 // ==== The command line =========================================================================
 
-enum class Action { None, Eval, Batch, Play };
+enum class Action { None, Eval, Batch, Play, ExportMacros, ImportMacros };
 
 struct Options {
     Action action = Action::None;
     std::string argument; // the keys, the file or the macro name
+    bool oneMacro = false; // --macro: export only the macro macroName
+    std::string macroName;
     DisplayMode mode = 0;
     int fix = -1;
     long long maxSteps = -1;
@@ -161,6 +172,8 @@ const ProgramOption* ConsoleOption(const char* arg)
     }
     return nullptr;
 }
+
+const char ONE_ACTION[] = "give one of --eval, --batch, --play, --export-macros and --import-macros";
 
 int UsageError(const std::string& what)
 {
@@ -198,11 +211,19 @@ int ParseOptions(int argc, char** argv, Options* options)
         } else {
             return UsageError(name + " needs a value");
         }
-        if (name == "--eval" || name == "--batch" || name == "--play") {
+        if (name == "--eval" || name == "--batch" || name == "--play" || name == "--export-macros" ||
+            name == "--import-macros") {
             if (options->action != Action::None)
-                return UsageError("give one of --eval, --batch and --play");
-            options->action = name == "--eval" ? Action::Eval : name == "--batch" ? Action::Batch : Action::Play;
+                return UsageError(ONE_ACTION);
+            options->action = name == "--eval"            ? Action::Eval
+                              : name == "--batch"         ? Action::Batch
+                              : name == "--play"          ? Action::Play
+                              : name == "--export-macros" ? Action::ExportMacros
+                                                          : Action::ImportMacros;
             options->argument = value;
+        } else if (name == "--macro") {
+            options->oneMacro = true;
+            options->macroName = value;
         } else if (name == "--mode") {
             options->mode = ModeOfName(value);
             if (!options->mode)
@@ -221,7 +242,9 @@ int ParseOptions(int argc, char** argv, Options* options)
         }
     }
     if (options->action == Action::None)
-        return UsageError("give one of --eval, --batch and --play");
+        return UsageError(ONE_ACTION);
+    if (options->oneMacro && options->action != Action::ExportMacros)
+        return UsageError("--macro goes with --export-macros");
     if (options->save && options->action != Action::Play)
         return UsageError("--save goes with --play");
     return -1;
@@ -341,7 +364,7 @@ int LoadPrefix(const Options& options)
     }
     UseInstallDirFiles(InstallPath);
     MacroShell& shell = Shell();
-    if (options.save) {
+    if (options.save || options.action == Action::ImportMacros) {
         console.save = shell.saveFile;
         shell.saveFile = [](const char* fileName, const std::string& bytes) {
             const int saved = console.save(fileName, bytes);
@@ -388,22 +411,37 @@ bool NameInAnsi(const std::string& utf8, std::string* ansi)
     return true;
 }
 
+// A file of the installation directory ("\VELDRAM.MAC") by its host path, as people know it.
+std::string HostPath(const char* fileName)
+{
+    const std::string file = InstallPath(fileName);
+    std::string host;
+    return DosToHostPath(file.c_str(), &host) == DOS_OK ? host : file;
+}
+
+// The slot of the macro a command line names, or -1 (told on standard error).
+int NamedMacro(const std::string& utf8)
+{
+    std::string name;
+    if (NameInAnsi(utf8, &name) && FindMacro(name.c_str()) >= 0)
+        return FindMacro(name.c_str());
+    const std::string host = HostPath("\\VELDRAM.MAC");
+    std::string bytes;
+    if (!Shell().loadFile("\\VELDRAM.MAC", bytes))
+        std::fprintf(stderr, "veldram: the macro file %s cannot be read\n", host.c_str());
+    else
+        std::fprintf(stderr, "veldram: %s has no macro named %s\n", host.c_str(), utf8.c_str());
+    return -1;
+}
+
 int RunPlay(const Options& options, ResultWriter& out)
 {
     if (int status = LoadPrefix(options); status >= 0)
         return status;
-    std::string name;
-    if (!NameInAnsi(options.argument, &name) || FindMacro(name.c_str()) < 0) {
-        const std::string file = InstallPath("\\VELDRAM.MAC");
-        std::string host, bytes;
-        if (DosToHostPath(file.c_str(), &host) != DOS_OK)
-            host = file;
-        if (!Shell().loadFile("\\VELDRAM.MAC", bytes))
-            std::fprintf(stderr, "veldram: the macro file %s cannot be read\n", host.c_str());
-        else
-            std::fprintf(stderr, "veldram: %s has no macro named %s\n", host.c_str(), options.argument.c_str());
+    const int slot = NamedMacro(options.argument);
+    if (slot < 0)
         return CONSOLE_FILE_ERROR;
-    }
+    const std::string name = MacroAt(slot)->name;
     console.maxSteps = options.maxSteps;
     SetStart(options);
     LineReader in(STDIN_FILENO, [&out] { out.Flush(); });
@@ -451,6 +489,27 @@ int RunPlay(const Options& options, ResultWriter& out)
     return StatusOf(Engine().errorFlag || unreadable);
 }
 
+// --export-macros and --import-macros: exit status 1 for every failure, told on standard error.
+int RunMacroText(const Options& options)
+{
+    if (LoadPrefix(options) >= 0)
+        return CONSOLE_FAILED;
+    if (options.action == Action::ExportMacros) {
+        const int slot = options.oneMacro ? NamedMacro(options.macroName) : -1;
+        if (options.oneMacro && slot < 0)
+            return CONSOLE_FAILED;
+        return ExportMacroText(options.argument, slot);
+    }
+    Shell().showSaveFailed = [](const char* fileName) {
+        std::fprintf(stderr, "veldram: the macros could not be saved to %s; it is unchanged\n", HostPath(fileName).c_str());
+    };
+    Shell().showFileSetAside = [](const char* fileName, const char* keptAs) {
+        std::fprintf(stderr, "veldram: %s could not be read; it has been kept, unchanged, as %s\n",
+                     HostPath(fileName).c_str(), HostPath(keptAs).c_str());
+    };
+    return ImportMacroText(options.argument);
+}
+
 } // namespace
 
 int RunConsole(int argc, char** argv)
@@ -470,6 +529,8 @@ int RunConsole(int argc, char** argv)
     switch (options.action) {
     case Action::Eval: return RunEval(options, out);
     case Action::Batch: return RunBatch(options, out);
+    case Action::ExportMacros:
+    case Action::ImportMacros: return RunMacroText(options);
     default: return RunPlay(options, out);
     }
 }

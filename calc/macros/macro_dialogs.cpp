@@ -4,6 +4,7 @@
 #include "calc/macros/conditional.h"
 #include "calc/macros/macro_keys.h"
 #include "calc/macros/macro_shell.h"
+#include "calc/macros/macro_text_commands.h"
 #include "calc/macros/player.h"
 #include "calc/macros/recorder.h"
 #include "calc/macros/step_text.h"
@@ -49,6 +50,14 @@ int RunDialog(const char* templateName, HWND owner, DLGPROC procedure)
     return ModalDialog(App().instance, templateName, owner, procedure);
 }
 
+void FillListing(HWND list, Macro& macro)
+{
+    for (const std::string& line : MacroListing(macro))
+        ListBox_AddString(list, line.c_str());
+}
+
+} // namespace
+
 void AddMacroNames(HWND list)
 {
     for (const auto& slot : Macros().slots) {
@@ -57,8 +66,6 @@ void AddMacroNames(HWND list)
     }
 }
 
-// The text of the list's selected entry into `name` (at most 47 characters); false when
-// nothing is selected.
 bool SelectedName(HWND list, char* name)
 {
     int index = ListBox_GetCurSel(list);
@@ -67,14 +74,6 @@ bool SelectedName(HWND list, char* name)
     ListBox_GetText(list, index, name);
     return true;
 }
-
-void FillListing(HWND list, Macro& macro)
-{
-    for (const std::string& line : MacroListing(macro))
-        ListBox_AddString(list, line.c_str());
-}
-
-} // namespace
 
 PrintMacroCall& PrintMacroListing()
 {
@@ -166,6 +165,11 @@ BOOL SelectViewDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             if (Macro* macro = MacroAt(FindMacro(state.chosenName)))
                 FillListing(steps, *macro);
         }
+        return TRUE;
+    case VIEW_MACRO_COPY_ID:
+        SelectedName(names, state.chosenName);
+        if (Macro* macro = MacroAt(FindMacro(state.chosenName)))
+            CopyMacroText(dialog, *macro);
         return TRUE;
     case ID_PRINT:
         SelectedName(names, state.chosenName);

@@ -10,6 +10,18 @@
 #include "calc/macros/macro_store.h"
 #include "platform/windows.h"
 
+// The View Macro dialog's Copy button: the macro's text on the clipboard.
+inline constexpr int VIEW_MACRO_COPY_ID = 105;
+// The Export Macros dialog ("EXPORTMAC"): its list of names is 101, OK exports the chosen
+// macro, this button all of them.
+inline constexpr int EXPORT_ALL_ID = 103;
+
+// The names of all macros into a list box.
+void AddMacroNames(HWND list);
+// The text of the list's selected entry into `name` (at most 47 characters); false when
+// nothing is selected.
+bool SelectedName(HWND list, char* name);
+
 // The dialog procedures.
 BOOL NewRecordingDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SelectRecordingDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

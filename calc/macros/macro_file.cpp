@@ -210,10 +210,10 @@ MacroFileSnapshot& SeenMacroFile()
     return seen;
 }
 
-void SaveMacroFile()
+int SaveMacroFile()
 {
     if (!Shell().saveFile)
-        return;
+        return 0;
     int saved = 0;
     std::string keptAs;
     {
@@ -243,6 +243,7 @@ void SaveMacroFile()
         if (Shell().showSaveFailed)
             Shell().showSaveFailed(MACRO_FILE_NAME);
     }
+    return saved;
 }
 
 void LoadMacroFile()

@@ -58,5 +58,6 @@ MacroFileSnapshot& SeenMacroFile();
 // the person once where it went; when it cannot be renamed, nothing is written over it and
 // the save fails. An empty or missing file is simply no file. A save that fails tells the
 // person once (again only after a save has worked in between); loading reports nothing.
-void SaveMacroFile();
+// SaveMacroFile returns 1 when the file holds the table.
+int SaveMacroFile();
 void LoadMacroFile();

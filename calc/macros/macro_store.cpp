@@ -96,22 +96,16 @@ void RewindMacro(Macro& macro)
     macro.cursor = 0;
 }
 
-// Bytes of each step that is more than its key; a message has no fixed size.
-static int FixedStepSize(std::uint8_t key)
+int StepOperandCount(std::uint8_t key)
 {
     switch (key) {
     case KEY_STORE:
-    case KEY_RECALL:
-        return 3;
+    case KEY_RECALL: return 2;
     case KEY_FIX:
-    case KEY_SELECT_KONSTANT:
-        return 2;
-    case KEY_LOAD_CONVERSION:
-        return 1 + REAL10_SIZE;
-    case KEY_TEST:
-        return TEST_STEP_SIZE;
-    default:
-        return 1;
+    case KEY_SELECT_KONSTANT: return 1;
+    case KEY_LOAD_CONVERSION: return REAL10_SIZE;
+    case KEY_TEST: return TEST_STEP_SIZE - 1;
+    default: return 0;
     }
 }
 
@@ -126,7 +120,7 @@ int NextStepOffset(const std::uint8_t* steps, int length, int pos)
         }
         return length;
     }
-    int next = pos + FixedStepSize(steps[pos]);
+    int next = pos + 1 + StepOperandCount(steps[pos]);
     return next < length ? next : length;
 }
 

@@ -77,6 +77,10 @@ void RewindMacro(Macro& macro);
 
 // ---- The step walk -------------------------------------------------------------------------
 
+// The operand bytes that follow a step's first byte by the encoding, 0 for most; a message's
+// text has no fixed size and counts 0 here.
+int StepOperandCount(std::uint8_t key);
+
 // The offset of the step after the one that starts at `pos`, never beyond `length`: a message
 // ends after its terminator or at `length`, every other step by its size.
 int NextStepOffset(const std::uint8_t* steps, int length, int pos);

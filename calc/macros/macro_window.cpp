@@ -7,6 +7,7 @@
 #include "calc/macros/macro_file.h"
 #include "calc/macros/macro_keys.h"
 #include "calc/macros/macro_shell.h"
+#include "calc/macros/macro_text_commands.h"
 #include "calc/macros/player.h"
 #include "calc/macros/recorder.h"
 #include "calc/window/app.h"
@@ -112,7 +113,7 @@ void InstallMacroHooks()
     window.clearMacroSlots = ClearMacros;
     window.readConfiguration = ReadConfiguration;
     window.loadMacros = LoadMacroFile;
-    window.saveMacros = SaveMacroFile;
+    window.saveMacros = [] { SaveMacroFile(); };
     window.saveConfiguration = WriteConfiguration;
     window.freeMacros = ClearMacros;
     window.startRecording = RecordCommand;
@@ -121,6 +122,9 @@ void InstallMacroHooks()
     window.assignMacro = AssignCommand;
     window.viewMacro = ViewCommand;
     window.deleteMacro = DeleteCommand;
+    window.exportMacros = ExportMacrosCommand;
+    window.importMacros = ImportMacrosCommand;
+    window.pasteMacros = PasteMacrosCommand;
     window.stopPlayback = EndPlayback;
     window.resumeMacro = ResumePlayback;
     window.finishMessageEntry = [](char* text) { FinishMessageEntry(text); };

@@ -9,70 +9,69 @@
 
 namespace {
 
-// The steps whose text is a fixed phrase.
-const char* FixedText(std::uint8_t key)
-{
-    switch (key) {
-    case KEY_ENTER: return "ENTER (=)";
-    case KEY_INPUT: return "WAIT FOR INPUT";
-    case KEY_BEEP: return "BEEP";
-    case KEY_MEM_CLEAR: return "CLEAR MEMORY";
-    case KEY_MEM_RECALL: return "RECALL MEMORY";
-    case KEY_MEM_ADD: return "ADD TO MEMORY";
-    case KEY_MEM_SUBTRACT: return "SUBTRACT FROM MEMORY";
-    case KEY_MEM_SWAP: return "SWAP MEMORY AND DISPLAY";
-    case KEY_INVERSE: return "INVERSE";
-    case KEY_SQUARE: return "SQUARE";
-    case KEY_SQUARE_ROOT: return "SQUARE ROOT";
-    case KEY_POWER: return "^";
-    case KEY_RECIPROCAL: return "RECIPROCAL";
-    case KEY_DEGREE: return "DEGREE KEY";
-    case KEY_PI: return "PI";
-    case KEY_SHIFT_LEFT: return "LEFT SHIFT";
-    case KEY_SHIFT_RIGHT: return "RIGHT SHIFT";
-    case KEY_AND: return "AND";
-    case KEY_OR: return "OR";
-    case KEY_XOR: return "XOR";
-    case KEY_NOT: return "NOT";
-    case KEY_SIN: return "SINE";
-    case KEY_COS: return "COSINE";
-    case KEY_TAN: return "TANGENT";
-    case KEY_LOG: return "BASE 10 LOGARITHM";
-    case KEY_LN: return "NATURAL LOGARITHM";
-    case KEY_RANDOM: return "RANDOM NUMBER";
-    case KEY_KONSTANT: return "DISPLAY KONSTANT";
-    case KEY_CLEAR_ALL: return "CLEAR ALL";
-    case KEY_CLEAR: return "CLEAR DISPLAY";
-    case KEY_FLIP_SIGN: return "FLIP SIGN";
-    case KEY_EXPONENT: return "SCIENTIFIC NOTATION";
-    case KEY_MODE_BINARY: return "SWITCH DISPLAY TO BINARY";
-    case KEY_MODE_OCTAL: return "SWITCH DISPLAY TO OCTAL";
-    case KEY_MODE_DECIMAL: return "SWITCH DISPLAY TO DECIMAL";
-    case KEY_MODE_HEX: return "SWITCH DISPLAY TO HEXADECIMAL";
-    case KEY_MODE_ENGINEERING: return "SWITCH DISPLAY TO ENGINEERING NOTATION";
-    case KEY_MODE_SCIENTIFIC: return "SWITCH DISPLAY TO SCIENTIFIC NOTATION";
-    case KEY_CONVERT: return "DISPLAY CONVERSION";
-    default: return nullptr;
-    }
-}
-
-const char* const CONDITION_TEXTS[] = {"<", "<=", ">", ">=", "=", "<>"};
-
-// Bytes of the steps that carry a fixed number of operands; 0 for the others.
-int OperandCount(std::uint8_t key)
-{
-    switch (key) {
-    case KEY_STORE:
-    case KEY_RECALL: return 2;
-    case KEY_FIX:
-    case KEY_SELECT_KONSTANT: return 1;
-    case KEY_LOAD_CONVERSION: return REAL10_SIZE;
-    case KEY_TEST: return TEST_STEP_SIZE - 1;
-    default: return 0;
-    }
-}
+constexpr StepForm STEP_FORMS[] = {
+    {KEY_ENTER, StepOperands::None, "ENTER (=)"},
+    {KEY_STORE, StepOperands::Digits, "STORE IN %c%c"},
+    {KEY_RECALL, StepOperands::Digits, "RECALL %c%c"},
+    {KEY_INPUT, StepOperands::None, "WAIT FOR INPUT"},
+    {KEY_MESSAGE, StepOperands::Message, "MSG "},
+    {KEY_BEEP, StepOperands::None, "BEEP"},
+    {KEY_MEM_CLEAR, StepOperands::None, "CLEAR MEMORY"},
+    {KEY_MEM_RECALL, StepOperands::None, "RECALL MEMORY"},
+    {KEY_MEM_ADD, StepOperands::None, "ADD TO MEMORY"},
+    {KEY_MEM_SUBTRACT, StepOperands::None, "SUBTRACT FROM MEMORY"},
+    {KEY_MEM_SWAP, StepOperands::None, "SWAP MEMORY AND DISPLAY"},
+    {KEY_INVERSE, StepOperands::None, "INVERSE"},
+    {KEY_SQUARE, StepOperands::None, "SQUARE"},
+    {KEY_SQUARE_ROOT, StepOperands::None, "SQUARE ROOT"},
+    {KEY_POWER, StepOperands::None, "^"},
+    {KEY_RECIPROCAL, StepOperands::None, "RECIPROCAL"},
+    {KEY_DEGREE, StepOperands::None, "DEGREE KEY"},
+    {KEY_PI, StepOperands::None, "PI"},
+    {KEY_SHIFT_LEFT, StepOperands::None, "LEFT SHIFT"},
+    {KEY_SHIFT_RIGHT, StepOperands::None, "RIGHT SHIFT"},
+    {KEY_AND, StepOperands::None, "AND"},
+    {KEY_OR, StepOperands::None, "OR"},
+    {KEY_XOR, StepOperands::None, "XOR"},
+    {KEY_NOT, StepOperands::None, "NOT"},
+    {KEY_SIN, StepOperands::None, "SINE"},
+    {KEY_COS, StepOperands::None, "COSINE"},
+    {KEY_TAN, StepOperands::None, "TANGENT"},
+    {KEY_LOG, StepOperands::None, "BASE 10 LOGARITHM"},
+    {KEY_LN, StepOperands::None, "NATURAL LOGARITHM"},
+    {KEY_RANDOM, StepOperands::None, "RANDOM NUMBER"},
+    {KEY_KONSTANT, StepOperands::None, "DISPLAY KONSTANT"},
+    {KEY_CLEAR_ALL, StepOperands::None, "CLEAR ALL"},
+    {KEY_CLEAR, StepOperands::None, "CLEAR DISPLAY"},
+    {KEY_FLIP_SIGN, StepOperands::None, "FLIP SIGN"},
+    {KEY_FIX, StepOperands::Digits, "FIX DECIMALS TO %c"},
+    {KEY_EXPONENT, StepOperands::None, "SCIENTIFIC NOTATION"},
+    {KEY_LOAD_CONVERSION, StepOperands::Conversion, "LOAD CONVERSION: "},
+    {KEY_SELECT_KONSTANT, StepOperands::Konstant, "SELECT KONSTANT: "},
+    {KEY_MODE_BINARY, StepOperands::None, "SWITCH DISPLAY TO BINARY"},
+    {KEY_MODE_OCTAL, StepOperands::None, "SWITCH DISPLAY TO OCTAL"},
+    {KEY_MODE_DECIMAL, StepOperands::None, "SWITCH DISPLAY TO DECIMAL"},
+    {KEY_MODE_HEX, StepOperands::None, "SWITCH DISPLAY TO HEXADECIMAL"},
+    {KEY_MODE_ENGINEERING, StepOperands::None, "SWITCH DISPLAY TO ENGINEERING NOTATION"},
+    {KEY_MODE_SCIENTIFIC, StepOperands::None, "SWITCH DISPLAY TO SCIENTIFIC NOTATION"},
+    {KEY_CONVERT, StepOperands::None, "DISPLAY CONVERSION"},
+    {KEY_TEST, StepOperands::Test, "IF X %s RECALL %c%c GOTO %c%c%c"},
+};
 
 } // namespace
+
+std::span<const StepForm> StepForms()
+{
+    return STEP_FORMS;
+}
+
+const StepForm* StepFormOf(std::uint8_t key)
+{
+    for (const StepForm& form : STEP_FORMS)
+        if (form.key == key)
+            return &form;
+    return nullptr;
+}
 
 bool DescribeNextStep(Macro& macro, std::string& text)
 {
@@ -81,43 +80,55 @@ bool DescribeNextStep(Macro& macro, std::string& text)
         return false;
     const std::uint8_t* s = macro.steps.get() + pos;
     std::uint8_t key = s[0];
-    if (macro.length - pos - 1 < OperandCount(key))
+    if (macro.length - pos - 1 < StepOperandCount(key))
         return false;
 
     // Every text is built as a C string, so an operand byte 0 ends it as it would on screen.
     char buffer[320]; // room for any %Lg
-    if (const char* fixed = FixedText(key)) {
-        text = fixed;
-    } else if (key == KEY_MESSAGE) {
+    const StepForm* form = StepFormOf(key);
+    switch (form ? form->operands : StepOperands::None) {
+    case StepOperands::None:
+        if (form) {
+            text = form->text;
+        } else {
+            std::snprintf(buffer, sizeof buffer, "%c", key);
+            text = buffer;
+        }
+        break;
+    case StepOperands::Message: {
         int end = NextStepOffset(macro.steps.get(), macro.length, pos);
         int textEnd = (end > pos + 1 && macro.steps[end - 1] == KEY_MESSAGE) ? end - 1 : end;
-        text = "MSG \"";
+        text = std::string(form->text) + '"';
         text.append(reinterpret_cast<const char*>(s + 1), std::size_t(textEnd - pos - 1));
         text = text.c_str();
         text += '"';
-    } else if (key == KEY_STORE || key == KEY_RECALL) {
-        std::snprintf(buffer, sizeof buffer, key == KEY_STORE ? "STORE IN %c%c" : "RECALL %c%c", s[1], s[2]);
+        break;
+    }
+    case StepOperands::Digits:
+        // A FIX step has one operand; its text takes one.
+        std::snprintf(buffer, sizeof buffer, form->text, s[1], StepOperandCount(key) > 1 ? s[2] : 0);
         text = buffer;
-    } else if (key == KEY_FIX) {
-        std::snprintf(buffer, sizeof buffer, "FIX DECIMALS TO %c", s[1]);
-        text = buffer;
-    } else if (key == KEY_LOAD_CONVERSION) {
+        break;
+    case StepOperands::Conversion: {
         int precision = Engine().fixDecimals > 0 ? Engine().fixDecimals : 1;
         CNumericScope pointAsSeparator;
-        std::snprintf(buffer, sizeof buffer, "LOAD CONVERSION: %.*Lg", precision, DecodeReal10(s + 1));
+        std::snprintf(buffer, sizeof buffer, "%s%.*Lg", form->text, precision, DecodeReal10(s + 1));
         text = buffer;
-    } else if (key == KEY_SELECT_KONSTANT) {
+        break;
+    }
+    case StepOperands::Konstant: {
         const char* name = ExtrasCalls().konstantName ? ExtrasCalls().konstantName(s[1]) : nullptr;
-        text = "SELECT KONSTANT: ";
+        text = form->text;
         if (name)
             text += name;
-    } else if (key == KEY_TEST) {
+        break;
+    }
+    case StepOperands::Test: {
         const char* op = s[1] <= COND_NOT_EQUAL ? CONDITION_TEXTS[s[1]] : "";
-        std::snprintf(buffer, sizeof buffer, "IF X %s RECALL %c%c GOTO %c%c%c", op, s[2], s[3], s[4], s[5], s[6]);
+        std::snprintf(buffer, sizeof buffer, form->text, op, s[2], s[3], s[4], s[5], s[6]);
         text = buffer;
-    } else {
-        std::snprintf(buffer, sizeof buffer, "%c", key);
-        text = buffer;
+        break;
+    }
     }
     SkipStep(macro);
     return true;

@@ -1,7 +1,8 @@
 // The macro dialogs: Macro Recorder "STARTREC", Play Macro "PLAYREC", View Macro "VIEWMAC",
-// Build conditional "BUILD", Assign Macro "ASSIGNMACRO", Assign Key "ASSIGNKEY" and Delete
-// Macro "DELETEREC". Positions and sizes in dialog units; OK, Cancel and Help take the
+// Build conditional "BUILD", Assign Macro "ASSIGNMACRO", Assign Key "ASSIGNKEY", Delete
+// Macro "DELETEREC" and, beside them, Export Macros "EXPORTMAC". Positions and sizes in dialog units; OK, Cancel and Help take the
 // standard faces of their ids.
+#include "calc/macros/macro_dialogs.h"
 #include "platform/user/resources.h"
 
 namespace {
@@ -62,6 +63,8 @@ const DialogResource viewMac{DialogTemplate{
             {IDCANCEL, "BorBtn", "", BUTTON, 180, 18, 32, 20},
             {102, "BorBtn", "Print", BUTTON, 180, 67, 32, 20},
             {IDHELP, "BorBtn", "", BUTTON, 180, 113, 32, 20},
+            // Beside the dialog's own buttons, last in the tab order.
+            {VIEW_MACRO_COPY_ID, "BorBtn", "Copy", BUTTON, 180, 42, 32, 20},
         },
 }};
 
@@ -160,6 +163,23 @@ const DialogResource deleteRec{DialogTemplate{
             {102, "BorBtn", "Delete", BUTTON, 154, 38, 32, 20},
             {IDCANCEL, "BorBtn", "", BUTTON, 154, 69, 32, 20},
             {IDHELP, "BorBtn", "", BUTTON, 154, 100, 32, 20},
+        },
+}};
+
+const DialogResource exportMac{DialogTemplate{
+    .name = "EXPORTMAC",
+    .className = "bordlg",
+    .caption = "Export Macros",
+    .style = DIALOG_STYLE,
+    .x = 40, .y = 30, .cx = 196, .cy = 115,
+    .items =
+        {
+            {-1, "BorShade", "", BSS_GROUP, 6, 6, 131, 104},
+            {101, "LISTBOX", "", NAME_LIST, 9, 10, 125, 97},
+            {-1, "BorShade", "", BSS_VDIP, 145, 0, 2, 115},
+            {IDOK, "BorBtn", "", DEFAULT_BUTTON, 153, 10, 32, 20},
+            {EXPORT_ALL_ID, "BorBtn", "All", BUTTON, 153, 45, 32, 20},
+            {IDCANCEL, "BorBtn", "", BUTTON, 153, 79, 32, 20},
         },
 }};
 

@@ -1,5 +1,6 @@
 // The calculator's menu bar "VeldramMenu": the class menu of the main window. The command ids
 // are those MainWndProc handles.
+#include "calc/window/window_hooks.h"
 #include "platform/user/resources.h"
 
 namespace {
@@ -31,6 +32,10 @@ const MenuResource veldramMenu{MenuTemplate{
              {"&Play...", 409, MF_STRING, {}},
              {"&View...", 416, MF_STRING, {}},
              {"&Delete...", 415, MF_STRING, {}},
+             {"", 0, MF_SEPARATOR, {}},
+             {"&Export...", CMD_EXPORT_MACROS, MF_STRING, {}},
+             {"&Import...", CMD_IMPORT_MACROS, MF_STRING, {}},
+             {"Pas&te", CMD_PASTE_MACROS, MF_STRING, {}},
          }},
         {"&Help",
          0,

@@ -102,21 +102,7 @@ void OnPaint(HWND window)
 void CopyToClipboard(HWND window)
 {
     const EngineState& e = Engine();
-    const std::string text = FormatCopyText(e.displayValue, e.displayMode, e.fixDecimals);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    if (!block)
-        return;
-    if (char* p = static_cast<char*>(GlobalLock(block))) {
-        std::memcpy(p, text.c_str(), text.size() + 1);
-        GlobalUnlock(block);
-    }
-    if (!OpenClipboard(window)) {
-        GlobalFree(block);
-        return;
-    }
-    EmptyClipboard();
-    SetClipboardData(CF_TEXT, block);
-    CloseClipboard();
+    PutClipboardText(window, FormatCopyText(e.displayValue, e.displayMode, e.fixDecimals));
 }
 
 // A key of the keyboard's table, typed or pressed. It does what its keypad button would, and
@@ -250,6 +236,9 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case CMD_PLAY: CallDispatching(calls.playMacro); break;
     case CMD_VIEW: CallDispatching(calls.viewMacro); break;
     case CMD_DELETE: CallDispatching(calls.deleteMacro); break;
+    case CMD_EXPORT_MACROS: CallDispatching(calls.exportMacros); break;
+    case CMD_IMPORT_MACROS: CallDispatching(calls.importMacros); break;
+    case CMD_PASTE_MACROS: CallDispatching(calls.pasteMacros); break;
     case CMD_HELP_KEYBOARD:
     case CMD_HELP_KEYBOARD + 1:
     case CMD_HELP_FUNCTIONS: OpenHelpTopic(window, DWORD(100 + (id - CMD_HELP_KEYBOARD))); break;
@@ -264,6 +253,24 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 } // namespace
+
+void PutClipboardText(HWND owner, const std::string& text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (!block)
+        return;
+    if (char* p = static_cast<char*>(GlobalLock(block))) {
+        std::memcpy(p, text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+    }
+    if (!OpenClipboard(owner)) {
+        GlobalFree(block);
+        return;
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+}
 
 HeldDisplayContext::HeldDisplayContext()
 {

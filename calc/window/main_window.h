@@ -8,6 +8,7 @@
 #include "platform/windows.h"
 
 #include <cstdint>
+#include <string>
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL About(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -26,6 +27,9 @@ public:
 private:
     HDC obtained_ = nullptr;
 };
+
+// Replaces what the clipboard holds with the text (CF_TEXT, in the Windows character set).
+void PutClipboardText(HWND owner, const std::string& text);
 
 // Hands one key to DispatchKey with the display context held.
 void DispatchWithContext(std::uint8_t key);

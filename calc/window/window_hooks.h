@@ -12,6 +12,11 @@
 // while they are open, and the message loop offers every message to them.
 #pragma once
 
+// Commands of the Macro menu beside the recorder's and the player's: the macros as text.
+inline constexpr int CMD_EXPORT_MACROS = 422;
+inline constexpr int CMD_IMPORT_MACROS = 423;
+inline constexpr int CMD_PASTE_MACROS = 424;
+
 struct WindowHooks {
     // ---- Start-up and shutdown ----
     // Window creation, first step: mark all 100 macro slots empty.
@@ -34,6 +39,9 @@ struct WindowHooks {
     void (*assignMacro)() = nullptr;    // (421) the Assign Macro dialog
     void (*viewMacro)() = nullptr;      // (416) the View Macro dialog
     void (*deleteMacro)() = nullptr;    // (415) the Delete Macro dialog
+    void (*exportMacros)() = nullptr;   // (CMD_EXPORT_MACROS) the macros as text to a file
+    void (*importMacros)() = nullptr;   // (CMD_IMPORT_MACROS) the macros of a text file
+    void (*pasteMacros)() = nullptr;    // (CMD_PASTE_MACROS) the macros of the clipboard's text
 
     // ---- Playback, from the keyboard and the menu ----
     // (408) while a macro plays, and Escape typed while a macro plays.

@@ -47,6 +47,18 @@ void* X11Display()
     return x11 ? x11->display() : nullptr;
 }
 
+bool TakeXFocusFor(QWidget* top)
+{
+    void* x = BareXDisplay();
+    if (!x)
+        return true;
+    const unsigned long xw = top->winId();
+    if (!X11Viewable(x, xw))
+        return false;
+    X11FocusWindow(x, xw);
+    return true;
+}
+
 // A window waiting for the X focus is mapped and shown now.
 void WindowExposed(const QWindow* window)
 {

@@ -16,6 +16,7 @@ namespace {
 struct Hooks {
     std::vector<std::pair<std::string, std::function<void(HWND)>>> dialogs;
     MessageBoxAnswer answer;
+    FileDialogAnswer fileAnswer;
 };
 
 Hooks& State()
@@ -81,6 +82,14 @@ bool AnswerMessageBox(HWND owner, const std::string& text, const std::string& ca
     return true;
 }
 
+bool AnswerFileDialog(bool save, const std::string& title, std::string& path)
+{
+    if (!State().fileAnswer)
+        return false;
+    path = State().fileAnswer(save, title);
+    return true;
+}
+
 } // namespace plat
 
 using namespace plat;
@@ -92,10 +101,13 @@ void TestOnDialog(LPCSTR templateName, std::function<void(HWND)> action)
 
 void TestAnswerMessageBoxes(MessageBoxAnswer answer) { State().answer = std::move(answer); }
 
+void TestAnswerFileDialogs(FileDialogAnswer answer) { State().fileAnswer = std::move(answer); }
+
 void TestResetHooks()
 {
     State().dialogs.clear();
     State().answer = nullptr;
+    State().fileAnswer = nullptr;
 }
 
 void TestClick(HWND control)

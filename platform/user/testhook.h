@@ -22,7 +22,13 @@ void TestOnDialog(LPCSTR templateName, std::function<void(HWND dialog)> action);
 using MessageBoxAnswer = std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT style)>;
 void TestAnswerMessageBoxes(MessageBoxAnswer answer);
 
-// Forgets every waiting dialog hook and the message-box answer.
+// While set, every open or save file dialog (GetOpenFileName, GetSaveFileName) is answered by
+// `answer` instead of being shown: it receives whether the dialog saves and its title, and
+// returns the chosen DOS path, or "" for Cancel.
+using FileDialogAnswer = std::function<std::string(bool save, const std::string& title)>;
+void TestAnswerFileDialogs(FileDialogAnswer answer);
+
+// Forgets every waiting dialog hook and the message-box and file-dialog answers.
 void TestResetHooks();
 
 // As the user would: a click on a button (or on a list box item, index >= 0; a double click

@@ -431,6 +431,7 @@ int GetSystemMetrics(int index);
 #include "platform/user/menus.h"
 #include "platform/user/cursors_icons.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/common_dialogs.h"
 #include "platform/user/global_memory.h"
 #include "platform/user/text.h"
 #include "platform/user/remote_windows.h"

@@ -391,3 +391,96 @@ TEST(ConsoleBatch, EachResultReachesAWaitingReader)
 }
 
 } // namespace
+
+namespace {
+
+// ---- Macros as text ----
+
+using MacroText = ConsolePlay;
+
+TEST_F(MacroText, ExportThenImportIntoAnEmptyPrefixGivesTheSameRecords)
+{
+    const std::string original = ReadBytes(installDir / "VELDRAM.MAC");
+    const fs::path text = prefix / "macros.txt";
+    const Outcome exported = RunConsoleWith({"--export-macros", text.string()});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string written = ReadBytes(text);
+    EXPECT_NE(written.find("MACRO NAME: Double\n001: MSG \"Number?\"\n002: WAIT FOR INPUT\n003: *\n004: 2\n"
+                           "005: ENTER (=)\n\nMACRO NAME: Twice\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("MACRO NAME: Forever\n001: 1\n002: IF X <> RECALL 00 GOTO 001\n"), std::string::npos);
+    EXPECT_NE(written.find("MACRO NAME: Café\n"), std::string::npos);
+    EXPECT_EQ(RunConsoleWith({"--export-macros=-"}).out, written);
+
+    fs::remove(installDir / "VELDRAM.MAC");
+    const Outcome imported = RunConsoleWith({"--import-macros", text.string()});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(ReadBytes(installDir / "VELDRAM.MAC"), original);
+    // And from standard input, over the file as it is: nothing changes.
+    EXPECT_EQ(RunConsoleWith({"--import-macros", "-"}, written).status, 0);
+    EXPECT_EQ(ReadBytes(installDir / "VELDRAM.MAC"), original);
+}
+
+TEST_F(MacroText, OneMacroByName)
+{
+    const Outcome one = RunConsoleWith({"--export-macros", "-", "--macro", "Keep"});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.out, "MACRO NAME: Keep\n001: 7\n002: STORE IN 03\n");
+    EXPECT_EQ(RunConsoleWith({"--export-macros", "-", "--macro", "Caf\xC3\xA9"}).out, "MACRO NAME: Café\n001: 4\n002: 2\n");
+    const Outcome missing = RunConsoleWith({"--export-macros", "-", "--macro", "Nothing"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("has no macro named Nothing"), std::string::npos) << missing.err;
+    EXPECT_EQ(RunConsoleWith({"--play", "Keep", "--macro", "Keep"}).status, 2);
+    EXPECT_EQ(RunConsoleWith({"--export-macros", "-", "--import-macros", "-"}).status, 2);
+}
+
+TEST_F(MacroText, ImportReplacesByNameInItsPlaceAndAddsTheRest)
+{
+    const Outcome r = RunConsoleWith({"--import-macros", "-"}, "; from an editor\n"
+                                                               "MACRO NAME: Keep\n"
+                                                               "9\n"
+                                                               "STORE IN 04 ; another register\n"
+                                                               "MACRO NAME: New\n"
+                                                               "001: 6\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string file = ReadBytes(installDir / "VELDRAM.MAC");
+    // Keep is still the fourth record, with the new steps; New comes last.
+    const std::size_t record = 15 + 48 + 2;
+    std::size_t at = 15;
+    for (int i = 0; i < 3; ++i)
+        at += record - 15 + std::uint8_t(file[at + 48]) + 256 * std::uint8_t(file[at + 49]);
+    EXPECT_EQ(file.substr(at, 4), "Keep");
+    EXPECT_EQ(file.substr(at + 48, 5), std::string("\x04\x00" "9\x02" "0", 5));
+    EXPECT_EQ(file.substr(file.size() - 51), std::string("New") + std::string(45, '\0') + std::string("\x01\x00" "6", 3));
+    EXPECT_EQ(RunConsoleWith({"--play", "Keep"}).out, "9.0000\n");
+}
+
+TEST_F(MacroText, ABadLineOrAFullTableChangesNothing)
+{
+    const std::string original = ReadBytes(installDir / "VELDRAM.MAC");
+    const fs::path text = prefix / "bad.txt";
+    WriteBytes(text, "MACRO NAME: Keep\n1\nSTORE IN 7\n");
+    const Outcome bad = RunConsoleWith({"--import-macros", text.string()});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "veldram: " + text.string() + ":3: not a macro step: STORE IN 7\n");
+    EXPECT_EQ(ReadBytes(installDir / "VELDRAM.MAC"), original);
+
+    const Outcome missing = RunConsoleWith({"--import-macros", (prefix / "none.txt").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+
+    std::vector<std::pair<std::string, Bytes>> hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred.push_back({"m" + std::to_string(i), Steps("1")});
+    WriteBytes(installDir / "VELDRAM.MAC", MacroFileImage(hundred));
+    const Outcome full = RunConsoleWith({"--import-macros", "-"}, "MACRO NAME: m5\n2\nMACRO NAME: one more\n");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("the macro table is full"), std::string::npos) << full.err;
+    EXPECT_EQ(ReadBytes(installDir / "VELDRAM.MAC"), MacroFileImage(hundred));
+    EXPECT_EQ(RunConsoleWith({"--import-macros", "-"}, "MACRO NAME: m5\n2\n").status, 0);
+    EXPECT_EQ(RunConsoleWith({"--play", "m5"}).out, "2.0000\n");
+}
+
+} // namespace

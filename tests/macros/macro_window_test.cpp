@@ -996,3 +996,145 @@ TEST_F(MacroWindow, FullMemoryShowsTheWarning)
 }
 
 } // namespace
+
+namespace {
+
+// ---- Macros as text in the window ----
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (OpenClipboard(App().mainWindow)) {
+        if (HANDLE block = GetClipboardData(CF_TEXT)) {
+            text = static_cast<const char*>(GlobalLock(block));
+            GlobalUnlock(block);
+        }
+        CloseClipboard();
+    }
+    return text;
+}
+
+void SetClipboardText(const std::string& text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(App().mainWindow));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+}
+
+TEST_F(MacroWindow, ViewCopiesTheSelectedMacroAsTextThatPastesBack)
+{
+    const Bytes steps{KEY_MESSAGE, 'C', 'a', 'f', 0xE9, '?', KEY_MESSAGE, KEY_INPUT, KEY_STORE, '0', '7', '^'};
+    StartWith({{"Sum", steps}, {"Other", {'1'}}});
+    SetClipboardText("before");
+    OnDialog("VIEWMAC", [](HWND d) {
+        EXPECT_EQ(ItemText(d, VIEW_MACRO_COPY_ID), "Copy");
+        Command(d, VIEW_MACRO_COPY_ID); // nothing selected: the clipboard keeps its text
+        EXPECT_EQ(ClipboardText(), "before");
+        ListBox_SetCurSel(GetDlgItem(d, 101), 1);
+        Command(d, VIEW_MACRO_COPY_ID);
+        Command(d, IDCANCEL);
+    });
+    Menu(416);
+    EXPECT_EQ(ClipboardText(), "MACRO NAME: Sum\r\n001: MSG \"Caf\xE9?\"\r\n002: WAIT FOR INPUT\r\n003: STORE IN 07\r\n"
+                               "004: BYTES: 94\r\n");
+
+    // Pasted back over other steps: the same steps under the same name, saved at once.
+    const std::uint8_t other = '9';
+    LoadMacroSteps(*MacroAt(FindMacro("Sum")), &other, 1);
+    Menu(CMD_PASTE_MACROS);
+    EXPECT_EQ(StepsOf("Sum"), steps);
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"), MacroFileImage({{"Sum", steps}, {"Other", {'1'}}}));
+}
+
+TEST_F(MacroWindow, PasteOfTextWithABadLineSaysWhereAndImportsNothing)
+{
+    StartWith({{"Sum", {'1'}}});
+    SetClipboardText("MACRO NAME: Sum\r\n2\r\nMACRO NAME: New\r\nSTORE IN 7 \xE9\r\n");
+    std::string told;
+    TestAnswerMessageBoxes([&told](HWND, const std::string& text, const std::string&, UINT) {
+        told = text;
+        return IDOK;
+    });
+    Menu(CMD_PASTE_MACROS);
+    TestAnswerMessageBoxes(nullptr);
+    EXPECT_EQ(told, "the clipboard:4: not a macro step: STORE IN 7 \xE9\n\nNo macro was imported.");
+    EXPECT_EQ(StepsOf("Sum"), Bytes{'1'});
+    EXPECT_EQ(FindMacro("New"), -1);
+}
+
+TEST_F(MacroWindow, TheTextCommandsAreInTheMacroMenuAndWaitForARecording)
+{
+    StartWith({{"Sum", {'1'}}});
+    EXPECT_EQ(MenuText(CMD_EXPORT_MACROS), "&Export...");
+    EXPECT_EQ(MenuText(CMD_IMPORT_MACROS), "&Import...");
+    EXPECT_EQ(MenuText(CMD_PASTE_MACROS), "Pas&te");
+    SetClipboardText("MACRO NAME: Sum\n2\n");
+    Engine().recording = 1;
+    const int beeps = TestBeepCount();
+    Menu(CMD_PASTE_MACROS);
+    Engine().recording = 0;
+    EXPECT_EQ(TestBeepCount(), beeps + 1);
+    EXPECT_EQ(StepsOf("Sum"), Bytes{'1'});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MacroWindow, ExportWritesTheChosenMacroOrAllAndImportReadsThemBack)
+{
+    StartWith({{"Area", {KEY_MESSAGE, 'r', '?', KEY_MESSAGE, KEY_INPUT, KEY_SQUARE, '*', KEY_PI, KEY_ENTER}},
+               {"Sum", {'1', '+', '2', KEY_ENTER}}});
+    const std::string one = InstallPath("\\AREA.TXT");
+    const std::string all = InstallPath("\\ALL.TXT");
+    static std::vector<std::string> asked;
+    asked.clear();
+    static std::string answer;
+    TestAnswerFileDialogs([](bool save, const std::string& title) {
+        asked.push_back((save ? "save: " : "open: ") + title);
+        return answer;
+    });
+    answer = one;
+    OnDialog("EXPORTMAC", [](HWND d) {
+        ASSERT_EQ(ListItems(GetDlgItem(d, 101)), (std::vector<std::string>{"Area", "Sum"}));
+        const int beeps = TestBeepCount();
+        Command(d, IDOK); // no macro chosen yet
+        EXPECT_EQ(TestBeepCount(), beeps + 1);
+        ListBox_SetCurSel(GetDlgItem(d, 101), 0);
+        Command(d, IDOK);
+    });
+    Menu(CMD_EXPORT_MACROS);
+    EXPECT_EQ(ReadHostFile(installDir / "AREA.TXT"),
+              "MACRO NAME: Area\n001: MSG \"r?\"\n002: WAIT FOR INPUT\n003: SQUARE\n004: *\n005: PI\n006: ENTER (=)\n");
+
+    answer = all;
+    OnDialog("EXPORTMAC", [](HWND d) { Command(d, EXPORT_ALL_ID); });
+    Menu(CMD_EXPORT_MACROS);
+    const std::string text = ReadHostFile(installDir / "ALL.TXT");
+    EXPECT_EQ(text, ReadHostFile(installDir / "AREA.TXT") + "\nMACRO NAME: Sum\n001: 1\n002: +\n003: 2\n004: ENTER (=)\n");
+
+    // Cancel in the file dialog writes nothing.
+    answer = "";
+    OnDialog("EXPORTMAC", [](HWND d) { Command(d, EXPORT_ALL_ID); });
+    Menu(CMD_EXPORT_MACROS);
+
+    WriteHostFile(installDir / "NEW.TXT", "MACRO NAME: Sum ; now doubled\n2\n*\n2\nENTER (=)\nMACRO NAME: Two\n2\n");
+    answer = InstallPath("\\NEW.TXT");
+    Menu(CMD_IMPORT_MACROS);
+    TestAnswerFileDialogs(nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{"save: Export Macros", "save: Export Macros", "save: Export Macros",
+                                              "open: Import Macros"}));
+    EXPECT_EQ(StepsOf("Sum"), (Bytes{'2', '*', '2', KEY_ENTER}));
+    EXPECT_EQ(FindMacro("Sum"), 1);
+    EXPECT_EQ(StepsOf("Two"), Bytes{'2'});
+    EXPECT_EQ(ReadHostFile(installDir / "VELDRAM.MAC"),
+              MacroFileImage({{"Area", {KEY_MESSAGE, 'r', '?', KEY_MESSAGE, KEY_INPUT, KEY_SQUARE, '*', KEY_PI, KEY_ENTER}},
+                              {"Sum", {'2', '*', '2', KEY_ENTER}},
+                              {"Two", {'2'}}}));
+}
+
+} // namespace

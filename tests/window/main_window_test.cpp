@@ -254,7 +254,12 @@ TEST_F(MainWindow, MenuBarAsTheResourceHasIt)
           {"&Assign...", 421, 0},
           {"&Play...", 409, 0},
           {"&View...", 416, 0},
-          {"&Delete...", 415, 0}}},
+          {"&Delete...", 415, 0},
+          // The macros as text, after the menu's own items.
+          {"", 0, MF_SEPARATOR},
+          {"&Export...", CMD_EXPORT_MACROS, 0},
+          {"&Import...", CMD_IMPORT_MACROS, 0},
+          {"Pas&te", CMD_PASTE_MACROS, 0}}},
         {"&Help",
          {{"&Keyboard", 417, 0}, {"&Macros", 418, 0}, {"&Functions", 419, 0}, {"", 0, MF_SEPARATOR}, {"&About...", 412, 0}}},
     };

@@ -66,6 +66,10 @@ void TakeActivation(WindowRec& w);
 void PassActivation(HWND owner);
 void NoteFocus(HWND h);
 void WindowExposed(const QWindow* window);
+// Gives the X input focus to a top-level Qt widget of no window of ours (the file dialogs)
+// where no window manager would. Returns false while the widget cannot take it yet (not
+// mapped); true once it has it, or when a window manager or another platform does the work.
+bool TakeXFocusFor(QWidget* top);
 
 // ---- Input (input_filter.cpp) --------------------------------------------------------------
 

@@ -195,6 +195,8 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 unsigned char AccessLetter(const std::string& text);
 void RunDialogHook(const DialogTemplate& t, HWND dialog);
 bool AnswerMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT style, int& answer);
+// A test's answer to an open or save dialog: true with the DOS path ("" for Cancel) when set.
+bool AnswerFileDialog(bool save, const std::string& title, std::string& path);
 
 // ---- Resources (resources.cpp) --------------------------------------------------------------
 
