@@ -4,6 +4,7 @@
 #include "platform/kernel/dos.h"
 #include "platform/user/qt/xlib.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,13 +36,20 @@ void PrintHelp(const ProgramAbout& about)
     std::printf("Usage: %s\n%s\n\n", UsageLine(about).c_str(), about.summary);
     if (about.options) {
         std::printf("Options:\n");
-        auto option = [](const std::string& name, const char* help) {
-            std::printf("  %-16s%s%s\n", name.c_str(), name.size() >= 16 ? " " : "", help);
+        const auto named = [](const ProgramOption& o) {
+            return std::string(o.name) + (o.argument ? std::string(" ") + o.argument : "");
+        };
+        // One column for the help texts, past the longest option with its value.
+        int column = 16;
+        for (const ProgramOption* o = about.options; o->name; ++o)
+            column = std::max(column, int(named(*o).size()) + 2);
+        auto option = [column](const std::string& name, const char* help) {
+            std::printf("  %-*s%s\n", column, name.c_str(), help);
         };
         option("--help", "this text");
         option("--version", "the program's name and version");
         for (const ProgramOption* o = about.options; o->name; ++o)
-            option(std::string(o->name) + (o->argument ? std::string(" ") + o->argument : ""), o->help);
+            option(named(*o), o->help);
         std::printf("\n");
     }
     if (about.notes)

@@ -75,7 +75,11 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
     EXPECT_NE(help.find("VELDRAM.MAC"), std::string::npos);
     EXPECT_EQ(help.rfind("Usage: veldram [--help | --version | --keys | --eval KEYS | --batch FILE | --play NAME | ", 0), 0u)
         << help;
-    EXPECT_NE(help.find("\n  --keys          list the keypad's keys"), std::string::npos) << help;
+    // Every help text starts in one column, past the longest option with its value.
+    const std::size_t keys = help.find("\n  --keys "), longest = help.find("\n  --export-macros FILE  write");
+    ASSERT_NE(keys, std::string::npos) << help;
+    ASSERT_NE(longest, std::string::npos) << help;
+    EXPECT_EQ(help.find("list the keypad's keys", keys) - keys, help.find("write", longest) - longest) << help;
     // The installer's exit statuses, one line each, each its own number.
     const std::string installHelp = Start(INSTALL_EXE, "-u DISPLAY", "--help").output;
     const std::size_t statuses = installHelp.find("Exit status:\n");
