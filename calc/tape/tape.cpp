@@ -482,6 +482,9 @@ void TapeNotePlayback()
         w.inMacro = false;
         AddMark("Macro \"" + w.macroName + "\" ended", false);
     }
+    if (!e.macroRunning && w.pending.empty())
+        if (auto idle = TapeListening().idle)
+            idle();
 }
 
 void TapeKeyArriving(std::uint8_t key)

@@ -48,6 +48,9 @@ void ClearTape();
 struct TapeListeners {
     void (*fileAppend)(const TapeEntry& entry) = nullptr;
     void (*viewAppend)(const TapeEntry& entry) = nullptr;
+    // The calculator is idle again: the outermost key is done and no macro plays (or a
+    // playback just ended). The tape file writes what it holds.
+    void (*idle)() = nullptr;
 };
 TapeListeners& TapeListening();
 

@@ -65,3 +65,6 @@ WindowHooks& WindowCalls();
 // part of the build. A static library's self-registering objects would not be linked in.
 void InstallMacroHooks();  // calc/macros (veldram_macros)
 void InstallExtrasHooks(); // calc/extras (veldram_extras)
+// calc/tape (veldram_tape), after the macros' call-outs: it follows the macros' loading and
+// playback call-outs (it calls them and then looks at the tape).
+void InstallTapeHooks();
