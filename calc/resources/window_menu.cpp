@@ -1,5 +1,6 @@
 // The calculator's menu bar "VeldramMenu": the class menu of the main window. The command ids
 // are those MainWndProc handles.
+#include "calc/tape/tape_commands.h"
 #include "platform/user/resources.h"
 
 namespace {
@@ -7,7 +8,7 @@ namespace {
 const MenuResource veldramMenu{MenuTemplate{
     "VeldramMenu",
     {
-        {"&Edit", 0, MF_POPUP, {{"&Copy", 400, MF_STRING, {}}}},
+        {"&Edit", 0, MF_POPUP, {{"&Copy", 400, MF_STRING, {}}, {CMD_PASTE_TEXT, CMD_PASTE, MF_STRING, {}}}},
         {"&View",
          0,
          MF_POPUP,
@@ -18,6 +19,8 @@ const MenuResource veldramMenu{MenuTemplate{
              {"&Hex", 404, MF_STRING, {}},
              {"&Engineering", 405, MF_STRING, {}},
              {"&Scientific", 406, MF_STRING | MF_CHECKED, {}},
+             {"", 0, MF_SEPARATOR, {}},
+             {CMD_TAPE_TEXT, CMD_TAPE, MF_STRING, {}},
          }},
         {"&Extras", 0, MF_POPUP, {{"&Konstants...", 413, MF_STRING, {}}, {"&Conversions...", 414, MF_STRING, {}}}},
         {"&Macro",

@@ -1,10 +1,15 @@
 // The tape in the running calculator: the watcher on the engine, the tape file in the
 // installation directory, and the playback commands followed, since a macro played from the
 // menu runs without a key of its own.
+#include "calc/tape/paste.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
 #include "calc/window/app.h"
 #include "calc/window/window_hooks.h"
+#include "platform/windows.h"
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -28,7 +33,25 @@ void Call(void (*call)())
         call();
 }
 
+// The clipboard's text (CF_TEXT), empty when it holds none.
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(App().mainWindow))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
+            text = bytes;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
 } // namespace
+
+void PasteClipboardNumber() { PasteNumber(ClipboardText()); }
 
 void InstallTapeHooks()
 {
@@ -49,6 +72,7 @@ void InstallTapeHooks()
         Call(Macros().resumeMacro);
         TapeNotePlayback();
     };
+    window.pasteNumber = PasteClipboardNumber;
     window.stopPlayback = [] {
         Call(Macros().stopPlayback);
         TapeNotePlayback();

@@ -51,6 +51,12 @@ struct WindowHooks {
     void (*openKonstants)() = nullptr;   // (413) the modeless Konstants dialog
     void (*openConversions)() = nullptr; // (414) the modeless Conversions dialog
 
+    // ---- Tape and paste (calc/tape/tape_commands.h) ----
+    // (422) Edit ▸ Paste, with the display context held: the clipboard's number typed in.
+    void (*pasteNumber)() = nullptr;
+    // (423) View ▸ Tape: opens the tape window, or activates it when it is open.
+    void (*openTape)() = nullptr;
+
     // ---- Keypad ----
     // The caption of macro key index 0 (A) to 6 (G), at most 3 characters, when the keypad
     // is created. Empty: "A" to "G". Later changes go through SetMacroKeyCaption (keypad.h).
