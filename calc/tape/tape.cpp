@@ -244,11 +244,13 @@ std::string TakeArgument(const Before& before)
     return argument;
 }
 
+// The operators' and functions' texts keep to characters of the Windows ANSI code page, as
+// every other text of an entry does, so the tape window and the clipboard show them whole.
 const char* OperatorText(std::uint8_t key, bool inverse)
 {
     switch (key) {
     case '+': return "+";
-    case '-': return "−";
+    case '-': return "-";
     case '*': return "×";
     case '/': return "÷";
     case KEY_POWER: return inverse ? "root" : "^";
@@ -263,8 +265,8 @@ const char* OperatorText(std::uint8_t key, bool inverse)
 const char* FunctionName(std::uint8_t key, bool inverse, DisplayMode mode)
 {
     switch (key) {
-    case KEY_SQUARE: return inverse ? "√" : "sqr";
-    case KEY_SQUARE_ROOT: return inverse ? "sqr" : "√";
+    case KEY_SQUARE: return inverse ? "sqrt" : "sqr";
+    case KEY_SQUARE_ROOT: return inverse ? "sqr" : "sqrt";
     case KEY_RECIPROCAL: return "1/";
     case KEY_SIN: return inverse ? "asin" : "sin";
     case KEY_COS: return inverse ? "acos" : "cos";
