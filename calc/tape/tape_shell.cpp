@@ -4,6 +4,7 @@
 #include "calc/tape/paste.h"
 #include "calc/tape/tape.h"
 #include "calc/tape/tape_file.h"
+#include "calc/tape/tape_window.h"
 #include "calc/window/app.h"
 #include "calc/window/window_hooks.h"
 #include "platform/windows.h"
@@ -73,6 +74,7 @@ void InstallTapeHooks()
         TapeNotePlayback();
     };
     window.pasteNumber = PasteClipboardNumber;
+    window.openTape = OpenTapeWindow;
     window.stopPlayback = [] {
         Call(Macros().stopPlayback);
         TapeNotePlayback();
