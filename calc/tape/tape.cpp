@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -73,7 +74,7 @@ std::string AnsiToUtf8(std::string_view bytes)
 }
 
 struct TapeStore {
-    std::vector<TapeEntry> entries;
+    TapeList entries;
 };
 
 TapeStore& Store()
@@ -82,7 +83,7 @@ TapeStore& Store()
     return store;
 }
 
-void KeepNewest(std::vector<TapeEntry>& entries)
+void KeepNewest(TapeList& entries)
 {
     if (entries.size() > TAPE_MAX_ENTRIES)
         entries.erase(entries.begin(), entries.end() - std::ptrdiff_t(TAPE_MAX_ENTRIES));
@@ -90,9 +91,33 @@ void KeepNewest(std::vector<TapeEntry>& entries)
 
 // ---- The watcher -------------------------------------------------------------------------
 
-// The engine as the watcher saw it before a key acted.
+// The display's text and exponent, as the engine holds them.
+struct Shown {
+    char text[DISPLAY_TEXT_SIZE];
+    std::int8_t exponentSign;
+    char exponentDigits[2];
+    DisplayMode mode;
+    std::uint8_t errorFlag;
+
+    static Shown Now()
+    {
+        const EngineState& e = Engine();
+        Shown shown{};
+        std::memcpy(shown.text, e.displayText, sizeof shown.text);
+        shown.text[DISPLAY_TEXT_SIZE - 1] = '\0';
+        shown.exponentSign = e.exponentSign;
+        shown.exponentDigits[0] = e.exponentDigits[0];
+        shown.exponentDigits[1] = e.exponentDigits[1];
+        shown.mode = e.displayMode;
+        shown.errorFlag = e.errorFlag;
+        return shown;
+    }
+};
+
+// The engine as the watcher saw it before a key acted (copied cheaply: it is taken on every
+// key, macro steps included, and read only when the key takes an operand).
 struct Before {
-    std::string display;
+    Shown display;
     std::uint8_t errorFlag;
     std::uint8_t recording;
     bool prefixPending;
@@ -120,25 +145,26 @@ Watcher& W()
 
 // The display as the tape writes it: the text, a shown-only trailing point dropped, and the
 // exponent.
-std::string DisplayNow()
+std::string DisplayText(const Shown& shown)
 {
-    const EngineState& e = Engine();
-    if (e.errorFlag)
+    if (shown.errorFlag)
         return std::string(ERROR_TEXT);
-    std::string text = DisplayTextToUtf8(e.displayText);
+    std::string text = DisplayTextToUtf8(shown.text);
     if (text.size() > 1 && text.back() == '.')
         text.pop_back();
-    if (e.exponentSign != 0 && !(e.displayMode & MODE_INTEGER_MASK)) {
-        text += e.exponentSign < 0 ? "E-" : "E+";
-        text += e.exponentDigits[0];
-        text += e.exponentDigits[1];
+    if (shown.exponentSign != 0 && !(shown.mode & MODE_INTEGER_MASK)) {
+        text += shown.exponentSign < 0 ? "E-" : "E+";
+        text += shown.exponentDigits[0];
+        text += shown.exponentDigits[1];
     }
     return text;
 }
 
+std::string DisplayNow() { return DisplayText(Shown::Now()); }
+
 void Add(TapeEntry entry)
 {
-    std::vector<TapeEntry>& entries = Store().entries;
+    TapeList& entries = Store().entries;
     entries.push_back(std::move(entry));
     KeepNewest(entries);
     const TapeEntry& added = entries.back();
@@ -208,7 +234,7 @@ void PushOperand(const Before& before)
     Watcher& w = W();
     if (w.afterClose && w.operand.empty())
         return;
-    Push(w.operand.empty() ? before.display : w.operand);
+    Push(w.operand.empty() ? DisplayText(before.display) : w.operand);
     w.operand.clear();
     w.afterClose = false;
 }
@@ -235,7 +261,7 @@ std::string TakeArgument(const Before& before)
         w.tokens.resize(start);
         argument = Joined(group, false);
     } else {
-        argument = before.display;
+        argument = DisplayText(before.display);
     }
     w.operand.clear();
     w.afterClose = false;
@@ -442,9 +468,9 @@ bool ParseTapeLine(std::string_view line, TapeEntry& entry)
     return true;
 }
 
-const std::vector<TapeEntry>& TapeEntries() { return Store().entries; }
+const TapeList& TapeEntries() { return Store().entries; }
 
-void SetTapeEntries(std::vector<TapeEntry> entries)
+void SetTapeEntries(TapeList entries)
 {
     KeepNewest(entries);
     Store().entries = std::move(entries);
@@ -494,7 +520,7 @@ void TapeKeyArriving(std::uint8_t key)
     (void)key;
     TapeNotePlayback();
     const EngineState& e = Engine();
-    W().pending.push_back(Before{DisplayNow(), e.errorFlag, e.recording, e.registerPending != 0 || e.fixPending != 0,
+    W().pending.push_back(Before{Shown::Now(), e.errorFlag, e.recording, e.registerPending != 0 || e.fixPending != 0,
                                  e.inverse, e.lastPushedOp, e.openParens, e.displayMode});
 }
 

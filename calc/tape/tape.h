@@ -12,9 +12,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The newest entries that are kept; older ones drop.
 inline constexpr std::size_t TAPE_MAX_ENTRIES = 10000;
@@ -29,6 +29,9 @@ struct TapeEntry {
     bool operator==(const TapeEntry&) const = default;
 };
 
+// The entries, oldest first: the oldest drop at the front as new ones come.
+using TapeList = std::deque<TapeEntry>;
+
 // The entry as one line of text, without a line break: "12 + 7 × 3 = 33.0000",
 // "» 2 × 2 = 4.0000" made by a macro, "— Hex mode —" for a mark.
 std::string TapeLine(const TapeEntry& entry);
@@ -37,9 +40,9 @@ std::string TapeLine(const TapeEntry& entry);
 bool ParseTapeLine(std::string_view line, TapeEntry& entry);
 
 // The entries, oldest first.
-const std::vector<TapeEntry>& TapeEntries();
+const TapeList& TapeEntries();
 // Replaces them all (the tape read back at start), keeping the newest TAPE_MAX_ENTRIES.
-void SetTapeEntries(std::vector<TapeEntry> entries);
+void SetTapeEntries(TapeList entries);
 // Forgets every entry and the expression being watched.
 void ClearTape();
 

@@ -30,7 +30,7 @@ void Remember(const TapeEntry& entry)
         unwritten.pop_front();
 }
 
-std::string FileText(const std::vector<TapeEntry>& entries)
+std::string FileText(const TapeList& entries)
 {
     std::string text = std::string(TAPE_FILE_HEADER) + "\n";
     for (const TapeEntry& entry : entries)
@@ -38,7 +38,7 @@ std::string FileText(const std::vector<TapeEntry>& entries)
     return text;
 }
 
-void KeepNewest(std::vector<TapeEntry>& entries)
+void KeepNewest(TapeList& entries)
 {
     if (entries.size() > TAPE_MAX_ENTRIES)
         entries.erase(entries.begin(), entries.end() - std::ptrdiff_t(TAPE_MAX_ENTRIES));
@@ -47,7 +47,7 @@ void KeepNewest(std::vector<TapeEntry>& entries)
 // With the lock held: the file read and checked. Returns 1 with its entries, 0 when there is
 // none, -1 when it is there but no tape (kept aside then, when it could be moved: keptAs).
 // A file whose last line lacks its line break (an append cut short) sets `cut`.
-int ReadLocked(std::vector<TapeEntry>& entries, std::string& keptAs, bool* cut = nullptr)
+int ReadLocked(TapeList& entries, std::string& keptAs, bool* cut = nullptr)
 {
     std::string bytes;
     int read = TapeFile().load ? TapeFile().load(bytes) : 0;
@@ -96,9 +96,9 @@ void UseTapeFileAt(const char* dosPath)
     calls.append = [](const std::string& bytes) { return AppendDataFile(path.c_str(), bytes); };
 }
 
-int ParseTapeFile(const std::string& bytes, std::vector<TapeEntry>& entries)
+int ParseTapeFile(const std::string& bytes, TapeList& entries)
 {
-    std::vector<TapeEntry> read;
+    TapeList read;
     std::string_view rest(bytes);
     bool first = true;
     while (!rest.empty()) {
@@ -132,7 +132,7 @@ void LoadTapeFile()
 {
     TapeFileState& state = State();
     state = TapeFileState{};
-    std::vector<TapeEntry> entries;
+    TapeList entries;
     std::string keptAs;
     {
         DataFilesLock lock(TAPE_FILE_NAME);
@@ -174,7 +174,7 @@ void FlushTapeFile()
             written = TapeFile().append(text) == 1;
         if (!written) {
             // No file yet, a short append to mend, or entries to drop: read, add, write whole.
-            std::vector<TapeEntry> entries;
+            TapeList entries;
             ReadLocked(entries, keptAs);
             for (const std::string& line : state.unwritten) {
                 TapeEntry entry;

@@ -15,7 +15,6 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 inline constexpr char TAPE_FILE_NAME[] = "\\VELDRAM.TAP";
 // The first line of every tape file.
@@ -49,4 +48,4 @@ void ClearTapeAndFile();
 
 // What a tape file's bytes hold: 1 a tape (its entries in order; a last line that lacks its
 // line break, an append cut short, is dropped), 0 not a tape or not wholly one.
-int ParseTapeFile(const std::string& bytes, std::vector<TapeEntry>& entries);
+int ParseTapeFile(const std::string& bytes, TapeList& entries);

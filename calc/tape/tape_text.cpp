@@ -25,7 +25,7 @@ std::string CsvCell(std::string cell)
 
 } // namespace
 
-std::string TapeText(const std::vector<TapeEntry>& entries)
+std::string TapeText(const TapeList& entries)
 {
     std::string text;
     for (const TapeEntry& entry : entries)
@@ -33,7 +33,7 @@ std::string TapeText(const std::vector<TapeEntry>& entries)
     return text;
 }
 
-std::string TapeCsv(const std::vector<TapeEntry>& entries)
+std::string TapeCsv(const TapeList& entries)
 {
     std::string text = std::string(BYTE_ORDER_MARK) + "Expression,Result\r\n";
     for (const TapeEntry& entry : entries) {

@@ -7,14 +7,13 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 // One TapeLine per entry, each ended by a line break. UTF-8.
-std::string TapeText(const std::vector<TapeEntry>& entries);
+std::string TapeText(const TapeList& entries);
 // A CSV file (RFC 4180, UTF-8 with its byte order mark, which spreadsheets need to read it as
 // UTF-8): the header "Expression,Result", then one row per entry; a mark has its text in the
 // first column, "(macro)" is added to the expression of an entry made by a macro, and a cell
 // that a spreadsheet would take for a formula is kept as text.
-std::string TapeCsv(const std::vector<TapeEntry>& entries);
+std::string TapeCsv(const TapeList& entries);
 // UTF-8 text as Windows ANSI bytes; a character the code page lacks becomes "?".
 std::string Utf8ToAnsi(std::string_view text);

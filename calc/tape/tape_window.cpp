@@ -78,8 +78,8 @@ void PutOnClipboard(HWND owner, const std::string& text)
 // Copy: the selected entry; Copy All: every entry. Text lines, as the clipboard takes them.
 void Copy(HWND dialog, bool all)
 {
-    const std::vector<TapeEntry>& entries = TapeEntries();
-    std::vector<TapeEntry> chosen;
+    const TapeList& entries = TapeEntries();
+    TapeList chosen;
     if (all) {
         chosen = entries;
     } else {
@@ -224,7 +224,7 @@ int SaveTapeAs(const char* dosPath)
 {
     if (dosPath[0] == '\0')
         return 0;
-    const std::vector<TapeEntry>& entries = TapeEntries();
+    const TapeList& entries = TapeEntries();
     return WriteDataFile(dosPath, EndsWithCsv(dosPath) ? TapeCsv(entries) : TapeText(entries));
 }
 

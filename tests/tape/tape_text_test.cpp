@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::vector<TapeEntry> kTape = {
+const TapeList kTape = {
     {TapeEntry::Calculation, false, "12 + 7 × 3", "33.0000"},
     {TapeEntry::Mark, false, "Macro \"A,\"\"B\" started", ""},
     {TapeEntry::Calculation, true, "-2 × 2", "-4.0000"},
