@@ -326,14 +326,11 @@ int OfferToRecorder(KeyCode key)
     return record ? record(key) : 1;
 }
 
-void DispatchKey(KeyCode key)
+namespace {
+
+void ActOnKey(KeyCode key)
 {
     EngineState& e = Engine();
-    if (key == '[' || key == '{')
-        key = '(';
-    else if (key == ']' || key == '}')
-        key = ')';
-
     bool prefixPending = e.registerPending != 0 || e.fixPending;
     if (!prefixPending)
         OfferToRecorder(key); // the recorder reports its own failures; the key is processed anyway
@@ -366,6 +363,22 @@ void DispatchKey(KeyCode key)
         return;
     }
     RunCommand(key);
+}
+
+} // namespace
+
+void DispatchKey(KeyCode key)
+{
+    if (key == '[' || key == '{')
+        key = '(';
+    else if (key == ']' || key == '}')
+        key = ')';
+    const EngineHooks& hooks = Hooks();
+    if (hooks.keyArriving)
+        hooks.keyArriving(key);
+    ActOnKey(key);
+    if (auto handled = Hooks().keyHandled)
+        handled(key);
 }
 
 // ---- Evaluator ---------------------------------------------------------------------------

@@ -29,6 +29,11 @@ struct EngineHooks {
     void (*showCurrentKonstant)() = nullptr;
     // KEY_BEEP and the recorder's beeps: the system beep (MessageBeep with 0).
     void (*beep)() = nullptr;
+    // Every key DispatchKey takes, parentheses already mapped: keyArriving before the engine
+    // acts on it, keyHandled after (a macro key's playback runs between the two, so the calls
+    // nest). The tape watches the state on both sides; neither may dispatch a key.
+    void (*keyArriving)(std::uint8_t key) = nullptr;
+    void (*keyHandled)(std::uint8_t key) = nullptr;
 };
 
 // The one set of call-outs of the process.

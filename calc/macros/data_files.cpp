@@ -21,6 +21,15 @@ int ReadDataFile(const char* dosPath, std::string& bytes, std::size_t maxBytes)
     return 1;
 }
 
+int AppendDataFile(const char* dosPath, const std::string& bytes)
+{
+    HFILE file = _lopen(dosPath, OF_WRITE);
+    if (file == HFILE_ERROR)
+        return 0;
+    const bool whole = _llseek(file, 0, 2) >= 0 && _lwrite(file, bytes.data(), UINT(bytes.size())) == bytes.size();
+    return _lclose(file) != HFILE_ERROR && whole ? 1 : 0;
+}
+
 int RenameDataFile(const char* dosPath, const char* newDosPath)
 {
     std::string from;

@@ -1,5 +1,5 @@
-// The calculator's two binary data files, VELDRAM.MAC and VELDRAM.CFG, read and written whole
-// through the DOS file services. The window's shell calls compose the paths in the
+// The calculator's data files, VELDRAM.MAC and VELDRAM.CFG read and written whole, and the
+// tape VELDRAM.TAP, which is also appended to, through the DOS file services. The window's shell calls compose the paths in the
 // installation directory and come here.
 #pragma once
 
@@ -14,6 +14,11 @@ int WriteDataFile(const char* dosPath, const std::string& bytes);
 // Reads the file's first `maxBytes` bytes (every byte a reader can use; the rest is never
 // looked at). Returns 0 when it does not exist, is no regular file or cannot be read.
 int ReadDataFile(const char* dosPath, std::string& bytes, std::size_t maxBytes);
+
+// Adds `bytes` at the end of the existing file in one write. Returns 1 when all of them were
+// stored, 0 when the file is not there (or is no regular file) or the write came up short (a
+// full disk: the file then ends in part of `bytes`).
+int AppendDataFile(const char* dosPath, const std::string& bytes);
 
 // Renames the file to `newDosPath` in the same directory unless something already stands
 // there, found as DOS names are found (without regard to case). A symbolic link is renamed

@@ -1,14 +1,19 @@
 // The calculator's menu bar "VeldramMenu": the class menu of the main window. The command ids
 // are those MainWndProc handles.
+#include "calc/tape/tape_commands.h"
 #include "calc/window/window_hooks.h"
 #include "platform/user/resources.h"
+
+// The commands added beside the menu's own (400 to 421) each have a number of their own.
+static_assert(CMD_EXPORT_MACROS > 421 && CMD_IMPORT_MACROS > CMD_EXPORT_MACROS && CMD_PASTE_MACROS > CMD_IMPORT_MACROS
+              && CMD_PASTE > CMD_PASTE_MACROS && CMD_TAPE > CMD_PASTE);
 
 namespace {
 
 const MenuResource veldramMenu{MenuTemplate{
     "VeldramMenu",
     {
-        {"&Edit", 0, MF_POPUP, {{"&Copy", 400, MF_STRING, {}}}},
+        {"&Edit", 0, MF_POPUP, {{"&Copy", 400, MF_STRING, {}}, {CMD_PASTE_TEXT, CMD_PASTE, MF_STRING, {}}}},
         {"&View",
          0,
          MF_POPUP,
@@ -19,6 +24,8 @@ const MenuResource veldramMenu{MenuTemplate{
              {"&Hex", 404, MF_STRING, {}},
              {"&Engineering", 405, MF_STRING, {}},
              {"&Scientific", 406, MF_STRING | MF_CHECKED, {}},
+             {"", 0, MF_SEPARATOR, {}},
+             {CMD_TAPE_TEXT, CMD_TAPE, MF_STRING, {}},
          }},
         {"&Extras", 0, MF_POPUP, {{"&Konstants...", 413, MF_STRING, {}}, {"&Conversions...", 414, MF_STRING, {}}}},
         {"&Macro",

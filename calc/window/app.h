@@ -28,6 +28,9 @@ struct AppState {
     // Conversions dialog first, then to the Konstants dialog.
     HWND konstantsDialog = nullptr;
     HWND conversionsDialog = nullptr;
+    // The tape window while it is open (calc/tape/tape_window.h), offered each message after
+    // the two dialogs.
+    HWND tapeWindow = nullptr;
 };
 
 AppState& App();

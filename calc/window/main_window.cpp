@@ -1,6 +1,7 @@
 #include "calc/window/main_window.h"
 
 #include "calc/engine/engine.h"
+#include "calc/tape/tape_commands.h"
 #include "calc/window/app.h"
 #include "calc/window/dialogs/dialogs.h"
 #include "calc/window/key_table.h"
@@ -222,6 +223,8 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     const WindowHooks& calls = WindowCalls();
     switch (id) {
     case CMD_COPY: CopyToClipboard(window); break;
+    case CMD_PASTE: CallDispatching(calls.pasteNumber); break;
+    case CMD_TAPE: Call(calls.openTape); break;
     case CMD_MODE_BINARY:
     case CMD_MODE_BINARY + 1:
     case CMD_MODE_BINARY + 2:

@@ -177,6 +177,8 @@ int RunMessageLoop()
             continue;
         if (App().konstantsDialog && IsDialogMessage(App().konstantsDialog, &msg))
             continue;
+        if (App().tapeWindow && IsDialogMessage(App().tapeWindow, &msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

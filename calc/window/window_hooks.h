@@ -59,6 +59,12 @@ struct WindowHooks {
     void (*openKonstants)() = nullptr;   // (413) the modeless Konstants dialog
     void (*openConversions)() = nullptr; // (414) the modeless Conversions dialog
 
+    // ---- Tape and paste (calc/tape/tape_commands.h) ----
+    // (422) Edit ▸ Paste, with the display context held: the clipboard's number typed in.
+    void (*pasteNumber)() = nullptr;
+    // (423) View ▸ Tape: opens the tape window, or activates it when it is open.
+    void (*openTape)() = nullptr;
+
     // ---- Keypad ----
     // The caption of macro key index 0 (A) to 6 (G), at most 3 characters, when the keypad
     // is created. Empty: "A" to "G". Later changes go through SetMacroKeyCaption (keypad.h).
@@ -73,3 +79,6 @@ WindowHooks& WindowCalls();
 // part of the build. A static library's self-registering objects would not be linked in.
 void InstallMacroHooks();  // calc/macros (veldram_macros)
 void InstallExtrasHooks(); // calc/extras (veldram_extras)
+// calc/tape (veldram_tape), after the macros' call-outs: it follows the macros' loading and
+// playback call-outs (it calls them and then looks at the tape).
+void InstallTapeHooks();

@@ -2,6 +2,8 @@
 // its commands, the clipboard, help, the About dialog and the message line.
 #include "calc_fixture.h"
 
+#include "calc/tape/tape_commands.h"
+
 #include <cstring>
 #include <unistd.h>
 
@@ -238,14 +240,17 @@ struct MenuRow {
 TEST_F(MainWindow, MenuBarAsTheResourceHasIt)
 {
     const std::vector<std::pair<const char*, std::vector<MenuRow>>> expected = {
-        {"&Edit", {{"&Copy", 400, 0}}},
+        // The calculator's own items, and after them the additions of the tape and the paste.
+        {"&Edit", {{"&Copy", 400, 0}, {"&Paste\tCtrl+V", CMD_PASTE, 0}}},
         {"&View",
          {{"&Binary", 401, 0},
           {"&Octal", 402, 0},
           {"&Decimal", 403, 0},
           {"&Hex", 404, 0},
           {"&Engineering", 405, 0},
-          {"&Scientific", 406, MF_CHECKED}}},
+          {"&Scientific", 406, MF_CHECKED},
+          {"", 0, MF_SEPARATOR},
+          {"&Tape", CMD_TAPE, 0}}},
         {"&Extras", {{"&Konstants...", 413, 0}, {"&Conversions...", 414, 0}}},
         {"&Macro",
          {{"&Record...", 407, 0},
