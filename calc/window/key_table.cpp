@@ -118,7 +118,7 @@ const KeyBinding bindings[] = {
     Key("macroE", KEY_MACRO_E, "play macro key E", Function(5, KEYMOD_SHIFT)),
     Key("macroF", KEY_MACRO_F, "play macro key F", Function(6, KEYMOD_SHIFT)),
     Key("macroG", KEY_MACRO_G, "play macro key G", Function(7, KEYMOD_SHIFT)),
-    // The View menu's modes and Edit > Copy.
+    // The View menu's modes, Edit > Copy and Edit > Paste.
     Key("sci", KEY_MODE_SCIENTIFIC, "Scientific mode", Function(2)),
     Key("eng", KEY_MODE_ENGINEERING, "Engineering mode", Function(3)),
     Key("hex", KEY_MODE_HEX, "Hex mode", Function(5)),
@@ -126,6 +126,7 @@ const KeyBinding bindings[] = {
     Key("oct", KEY_MODE_OCTAL, "Octal mode", Function(7)),
     Key("bin", KEY_MODE_BINARY, "Binary mode", Function(8)),
     KeyBinding{"copy", 0, KeyCommand::Copy, {Ctrl('C'), {}, {}}, "copy the value"},
+    KeyBinding{"paste", 0, KeyCommand::Paste, {Ctrl('V'), {}, {}}, "paste a number"},
 };
 
 unsigned char FoldLetter(unsigned char c)

@@ -1,5 +1,5 @@
-// The keyboard's table: for every key of the keypad, the View menu's six modes and Copy, the
-// keys of the keyboard that press it, its short name and what it does.
+// The keyboard's table: for every key of the keypad, the View menu's six modes, Copy and
+// Paste, the keys of the keyboard that press it, its short name and what it does.
 //
 // The one source of the main window's key handling, the keypad buttons' tooltips, the
 // `veldram --keys` listing, the Keyboard topic of VELDRAM.HLP and the {name} keys of a typed
@@ -33,7 +33,8 @@ struct KeyStroke {
 // What a binding does besides dispatching a key code: the window commands the keyboard gives.
 enum class KeyCommand : std::uint8_t {
     None, // dispatch keyCode
-    Copy, // Edit > Copy: the displayed value to the clipboard
+    Copy,  // Edit > Copy: the displayed value to the clipboard
+    Paste, // Edit > Paste: the clipboard's number typed into the display
 };
 
 inline constexpr int KEY_STROKES_PER_BINDING = 3;
@@ -66,7 +67,7 @@ const KeyBinding* FindKeyByCode(KeyCode keyCode);
 // Whether the binding acts in display mode `mode` while recording is or is not on: exactly
 // when its keypad button is active there (inp and tst only while recording, a to f only in
 // Hex, sin only in the floating modes, …). A binding without a keypad button (the modes,
-// Copy) always acts. The main window asks its real button instead, which a recording or
+// Copy, Paste) always acts. The main window asks its real button instead, which a recording or
 // playback may also have disabled (the macro keys).
 bool KeyWorksIn(const KeyBinding& binding, DisplayMode mode, bool recording);
 
@@ -82,7 +83,7 @@ std::string KeyStrokeText(const KeyStroke& stroke);
 std::string KeysText(const KeyBinding& binding);
 
 // The keypad caption of a binding's key in UTF-8 ("x²", "m←→", "♫"), or its name when it has
-// no keypad button (the modes, Copy). The macro keys show "A" to "G" here.
+// no keypad button (the modes, Copy, Paste). The macro keys show "A" to "G" here.
 std::string KeyCaptionText(const KeyBinding& binding);
 
 // A keypad button's tooltip: its caption (code page 437 bytes, as on the button) and its

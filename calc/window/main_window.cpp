@@ -108,7 +108,7 @@ void CopyToClipboard(HWND window)
 
 // A key of the keyboard's table, typed or pressed. It does what its keypad button would, and
 // nothing while that button is disabled (by the mode, a recording or a playback); the View
-// modes and Copy have no button and always work. Typed keys are not filtered by errorFlag:
+// modes, Copy and Paste have no button and always work. Typed keys are not filtered by errorFlag:
 // the dispatcher decides, as AC (Escape) must reach it.
 void PressKey(HWND window, const KeyBinding& binding)
 {
@@ -119,6 +119,11 @@ void PressKey(HWND window, const KeyBinding& binding)
     }
     if (binding.command == KeyCommand::Copy) {
         CopyToClipboard(window);
+        return;
+    }
+    if (binding.command == KeyCommand::Paste) {
+        // As the menu's Paste, which holds the display and keeps a message entry's guard.
+        SendMessage(window, WM_COMMAND, CMD_PASTE, 0);
         return;
     }
     if (const KeypadEntry* entry = FindKeypadKey(binding.keyCode)) {

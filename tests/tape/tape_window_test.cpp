@@ -88,6 +88,18 @@ TEST_F(TapeWindow, EditPasteTypesTheClipboardsNumber)
     EXPECT_EQ(Engine().displayValue, 1236.5L);
 }
 
+// Ctrl+V from the keyboard is the menu's Paste, in every mode.
+TEST_F(TapeWindow, CtrlVPastesAsTheMenuDoes)
+{
+    PutOnClipboard("-1.5e-3");
+    Type("\x16");
+    EXPECT_EQ(Engine().displayValue, -0.0015L) << Engine().displayText;
+    Choose(404); // View > Hex
+    PutOnClipboard("ff");
+    Type("\x16+1=");
+    EXPECT_EQ(Engine().displayValue, 256.0L) << Engine().displayText;
+}
+
 TEST_F(TapeWindow, APasteOfNoNumberBeeps)
 {
     Type("7");

@@ -173,6 +173,7 @@ TEST(KeyTable, TypedKeysInTheirModes)
         {"Ctrl+P m+", 16, 0, 0, MODE_SCIENTIFIC, false, KEY_MEM_ADD},
         {"Ctrl+Q m-", 17, 0, 0, MODE_SCIENTIFIC, false, KEY_MEM_SUBTRACT},
         {"Ctrl+C copies", 3, 0, 0, MODE_HEX, false, -2},
+        {"Ctrl+V pastes", 22, 0, 0, MODE_BINARY, true, -3},
         {"inp needs a recording", '?', 0, 0, MODE_SCIENTIFIC, false, -1},
         {"inp while recording", '?', 0, 0, MODE_SCIENTIFIC, true, KEY_INPUT},
         {"tst while recording", 20, 0, 0, MODE_DECIMAL, true, KEY_TEST},
@@ -189,7 +190,10 @@ TEST(KeyTable, TypedKeysInTheirModes)
     for (const TypedCase& c : cases) {
         const KeyBinding* b = c.character ? KeyForChar(c.character, c.mode, c.recording)
                                           : KeyForVirtualKey(c.virtualKey, c.modifiers, c.mode, c.recording);
-        const int got = !b ? -1 : b->command == KeyCommand::Copy ? -2 : b->keyCode;
+        const int got = !b                                 ? -1
+                        : b->command == KeyCommand::Copy  ? -2
+                        : b->command == KeyCommand::Paste ? -3
+                                                          : b->keyCode;
         EXPECT_EQ(got, c.expected) << c.what;
     }
 }
@@ -202,7 +206,7 @@ TEST(KeyTable, WhatAPersonReads)
     } cases[] = {
         {"sin", "s"},          {"mc", "Ctrl+L"},      {"+/-", "F9"},         {"C", "Delete or Backspace"},
         {"AC", "Escape"},      {"=", "Return or ="}, {"(", "(, [ or {"},    {"macroA", "Shift+F1"},
-        {"copy", "Ctrl+C"},    {"msg", "\""},
+        {"copy", "Ctrl+C"},    {"paste", "Ctrl+V"},    {"msg", "\""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeysText(*FindKeyByName(c.name)), c.keys) << c.name;
