@@ -114,7 +114,7 @@ void ShowMessage(const char* text)
     if (console.messages.size() == MAX_KEPT_MESSAGES)
         console.messages.erase(console.messages.begin());
     console.messages.emplace_back(text);
-    std::fprintf(stderr, "%s\n", AnsiToUtf8(text).c_str());
+    std::fprintf(stderr, "%s\n", codepage::AnsiToUtf8(text).c_str());
 }
 
 // The player's look between two steps: nobody types into a running macro here, so the look

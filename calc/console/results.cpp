@@ -87,14 +87,6 @@ DisplayMode ModeOfName(const std::string& name)
     return 0;
 }
 
-std::string AnsiToUtf8(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text)
-        codepage::AppendUtf8(out, codepage::FromAnsi(c));
-    return out;
-}
-
 ResultWriter::ResultWriter(ResultFormat format) : format_(format) {}
 
 ResultWriter::~ResultWriter()
@@ -115,7 +107,7 @@ void ResultWriter::Result(const EngineState& e, const std::vector<std::string>& 
     json += e.errorFlag ? "true" : "false";
     json += ",\"mode\":" + JsonString(ModeName(e.displayMode)) + ",\"messages\":[";
     for (std::size_t i = 0; i < messages.size(); ++i)
-        json += (i ? "," : "") + JsonString(AnsiToUtf8(messages[i]));
+        json += (i ? "," : "") + JsonString(codepage::AnsiToUtf8(messages[i]));
     Put(json + "]}\n");
 }
 

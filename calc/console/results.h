@@ -17,9 +17,6 @@ std::string DisplayText(const EngineState& e);
 const char* ModeName(DisplayMode mode);
 DisplayMode ModeOfName(const std::string& name);
 
-// A text of the Windows character set (1252) as UTF-8.
-std::string AnsiToUtf8(const std::string& text);
-
 enum class ResultFormat { Text, Json };
 
 class ResultWriter {

@@ -428,7 +428,7 @@ std::string StepLine(const std::uint8_t* step, int size, bool cutShort)
         if (!DescribeNextStep(one, words))
             return BytesLine(step, size);
     }
-    std::string line = AnsiToUtf8Text(words);
+    std::string line = codepage::AnsiToUtf8(words);
     const Line back = ReadLine(line);
     if (back.kind != Line::Step || back.number >= 0 ||
         back.bytes != std::string_view(reinterpret_cast<const char*>(step), std::size_t(size)))
@@ -438,25 +438,17 @@ std::string StepLine(const std::uint8_t* step, int size, bool cutShort)
 
 std::string NameLine(std::string_view name)
 {
-    std::string line = std::string(NAME_LINE) + ' ' + AnsiToUtf8Text(name);
+    std::string line = std::string(NAME_LINE) + ' ' + codepage::AnsiToUtf8(name);
     bool shows = true;
     for (unsigned char c : name)
         shows &= Shows(c);
     const Line back = ReadLine(line);
     if (shows && back.kind == Line::Name && back.name == name)
         return line;
-    return std::string(NAME_LINE) + ' ' + AnsiToUtf8Text(Quoted(name));
+    return std::string(NAME_LINE) + ' ' + codepage::AnsiToUtf8(Quoted(name));
 }
 
 } // namespace
-
-std::string AnsiToUtf8Text(std::string_view ansi)
-{
-    std::string out;
-    for (unsigned char c : ansi)
-        codepage::AppendUtf8(out, codepage::FromAnsi(c));
-    return out;
-}
 
 int Utf8ToAnsiText(std::string_view utf8, std::string& ansi)
 {

@@ -47,10 +47,9 @@ std::string TableText();
 // `macros` left alone.
 int ReadMacroText(std::string_view text, const char* fileName, std::vector<TextMacro>& macros, std::string& error);
 
-// The text between UTF-8 and the Windows character set (the clipboard's and the controls'
-// text): every character MacroText writes has its byte there. Utf8ToAnsiText returns 0 for a
-// text that is no UTF-8 or holds a character the set lacks.
-std::string AnsiToUtf8Text(std::string_view ansi);
+// UTF-8 text in the Windows character set (the clipboard's and the controls' text; the other
+// way is codepage::AnsiToUtf8): every character MacroText writes has its byte there. Returns 0
+// for a text that is no UTF-8 or holds a character the set lacks.
 int Utf8ToAnsiText(std::string_view utf8, std::string& ansi);
 
 // What ImportMacros did.

@@ -8,6 +8,7 @@
 #include "calc/window/app.h"
 #include "calc/window/dialogs/dialogs.h"
 #include "calc/window/main_window.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/dos.h"
 
 #include <cstdio>
@@ -41,7 +42,7 @@ void ImportText(const std::string& text, const std::string& source)
 {
     std::vector<TextMacro> macros;
     std::string error;
-    if (!ReadMacroText(text, AnsiToUtf8Text(source).c_str(), macros, error)) {
+    if (!ReadMacroText(text, codepage::AnsiToUtf8(source).c_str(), macros, error)) {
         // The message box shows the Windows character set; a line that is no UTF-8 shows as it is.
         std::string shown;
         if (!Utf8ToAnsiText(error, shown))
@@ -186,7 +187,7 @@ void PasteMacrosCommand()
     if (OpenClipboard(App().mainWindow)) {
         if (HANDLE block = GetClipboardData(CF_TEXT)) {
             if (const char* p = static_cast<const char*>(GlobalLock(block))) {
-                text = AnsiToUtf8Text(p);
+                text = codepage::AnsiToUtf8(p);
                 GlobalUnlock(block);
             }
         }

@@ -22,44 +22,13 @@ constexpr std::string_view ELLIPSIS = "…";
 // times over; only functions applied over and over grow an operand without end).
 constexpr std::size_t MAX_EXPRESSION = 2000;
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 // Well-formed UTF-8 with no control character.
 bool IsCleanUtf8(std::string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
+    for (unsigned char c : text)
         if (c < 0x20 || c == 0x7F)
             return false;
-        int follow = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (follow < 0 || (follow == 1 && c < 0xC2) || i + std::size_t(follow) >= text.size())
-            return false;
-        char32_t value = follow == 0 ? c : c & (0x3F >> follow);
-        for (int k = 1; k <= follow; ++k) {
-            unsigned char f = static_cast<unsigned char>(text[i + std::size_t(k)]);
-            if ((f & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (f & 0x3F);
-        }
-        if ((follow == 2 && value < 0x800) || (follow == 3 && (value < 0x10000 || value > 0x10FFFF)) ||
-            (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        i += std::size_t(follow) + 1;
-    }
-    return true;
+    return codepage::IsUtf8(text);
 }
 
 // A byte of a program text as a character that a tape line can hold.
@@ -69,7 +38,7 @@ std::string AnsiToUtf8(std::string_view bytes)
 {
     std::string out;
     for (unsigned char c : bytes)
-        AppendUtf8(out, PrintableAnsi(c));
+        codepage::AppendUtf8(out, PrintableAnsi(c));
     return out;
 }
 
@@ -550,9 +519,9 @@ std::string DisplayTextToUtf8(std::string_view bytes)
     std::string out;
     for (unsigned char c : bytes) {
         if (c == 0xF8) // the engine's degree mark is an OEM byte
-            AppendUtf8(out, codepage::FromOem(c));
+            codepage::AppendUtf8(out, codepage::FromOem(c));
         else
-            AppendUtf8(out, PrintableAnsi(c));
+            codepage::AppendUtf8(out, PrintableAnsi(c));
     }
     return out;
 }
