@@ -560,8 +560,9 @@ TEST_F(Keyboard, DecorationsAskOnlyForWhatEachWindowCanDo)
         const std::string actions = AllowedActions(id);
         for (const char* offered : {"_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_CLOSE"})
             EXPECT_NE(actions.find(offered), std::string::npos) << offered << " in " << actions;
-        if (minimize)
+        if (minimize) {
             EXPECT_NE(actions.find("_NET_WM_ACTION_MINIMIZE"), std::string::npos) << actions;
+        }
         for (const char* refused : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
             EXPECT_EQ(actions.find(refused), std::string::npos) << refused << " in " << actions;
     };

@@ -104,8 +104,9 @@ TEST(NoDisplay, ASetDisplayIsNeverConnectedTo)
         SCOPED_TRACE(c.command);
         const Outcome r = Veldram(environment, kVeldram + c.command);
         EXPECT_EQ(r.status, c.status) << r.out;
-        if (c.out)
+        if (c.out) {
             EXPECT_EQ(r.out, c.out);
+        }
         EXPECT_FALSE(server.SomeoneCame()) << "the program connected to the display";
     }
     // The window program itself does look at the display (and so finds the listener).
