@@ -4,6 +4,7 @@
 // and what the process holds and has used.
 #pragma once
 
+#include "caption.h"
 #include "tests/e2e/x_display.h"
 
 #include <chrono>
@@ -24,8 +25,6 @@ extern char** environ;
 namespace calculator_process {
 
 namespace fs = std::filesystem;
-
-inline constexpr const char* CAPTION = "Veldram 1.3";
 
 using e2e::Output;
 
@@ -55,8 +54,7 @@ inline pid_t Launch(const std::string& program, const fs::path& prefix)
         envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string exe = program;
-    std::string caption = CAPTION;
-    char* argv[] = {exe.data(), caption.data(), nullptr};
+    char* argv[] = {exe.data(), nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
         return -1;
