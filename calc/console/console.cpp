@@ -390,25 +390,7 @@ int LoadPrefix(const Options& options)
 // character has no place there (no macro can then have the name).
 bool NameInAnsi(const std::string& utf8, std::string* ansi)
 {
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + std::size_t(length) > utf8.size())
-            return false;
-        char32_t code = length == 1 ? c : char32_t(c & (0x7F >> length));
-        for (int k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(utf8[i + std::size_t(k)]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        const int byte = codepage::ToAnsi(code);
-        if (byte <= 0)
-            return false;
-        *ansi += char(byte);
-        i += std::size_t(length);
-    }
-    return true;
+    return codepage::Utf8ToAnsi(utf8, *ansi) == codepage::Utf8ToAnsiResult::Done;
 }
 
 // A file of the installation directory ("\VELDRAM.MAC") by its host path, as people know it.

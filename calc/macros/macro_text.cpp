@@ -36,37 +36,6 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
-enum class Conversion { Done, NotUtf8, NotInCodePage };
-
-// Strict UTF-8 (no overlong forms, no surrogates, no NUL) into the Windows
-// character set.
-Conversion Utf8ToAnsi(std::string_view utf8, std::string& ansi)
-{
-    ansi.clear();
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        const int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + std::size_t(length) > utf8.size())
-            return Conversion::NotUtf8;
-        char32_t code = length == 1 ? c : char32_t(c & (0x7F >> length));
-        for (int k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(utf8[i + std::size_t(k)]);
-            if ((next & 0xC0) != 0x80)
-                return Conversion::NotUtf8;
-            code = (code << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code == 0 || code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return Conversion::NotUtf8;
-        const int byte = codepage::ToAnsi(code);
-        if (byte < 0)
-            return Conversion::NotInCodePage;
-        ansi += char(byte);
-        i += std::size_t(length);
-    }
-    return Conversion::Done;
-}
-
 // A byte the text shows as itself: not a control byte, nor one of the five that
 // the character set leaves unassigned.
 bool Shows(unsigned char b)
@@ -350,10 +319,10 @@ Line ReadLine(std::string_view utf8)
         return Failed(what);
     std::string ansi;
     switch (
-        Utf8ToAnsi(Trimmed(utf8.substr(body, comment == std::string_view::npos ? comment : comment - body)), ansi)) {
-    case Conversion::NotUtf8: return Failed("not UTF-8 text");
-    case Conversion::NotInCodePage: return Failed("a character the Windows character set lacks");
-    case Conversion::Done: break;
+        codepage::Utf8ToAnsi(Trimmed(utf8.substr(body, comment == std::string_view::npos ? comment : comment - body)), ansi)) {
+    case codepage::Utf8ToAnsiResult::NotUtf8: return Failed("not UTF-8 text");
+    case codepage::Utf8ToAnsiResult::NotInCodePage: return Failed("a character the Windows character set lacks");
+    case codepage::Utf8ToAnsiResult::Done: break;
     }
     const std::string_view text = ansi;
     if (line.number < 0 && text.substr(0, NAME_LINE.size()) == NAME_LINE) {
@@ -452,7 +421,7 @@ std::string NameLine(std::string_view name)
 
 int Utf8ToAnsiText(std::string_view utf8, std::string& ansi)
 {
-    return Utf8ToAnsi(utf8, ansi) == Conversion::Done;
+    return codepage::Utf8ToAnsi(utf8, ansi) == codepage::Utf8ToAnsiResult::Done;
 }
 
 std::string MacroText(const char* name, const std::uint8_t* steps, int length)

@@ -42,25 +42,3 @@ std::string TapeCsv(const TapeList& entries)
     }
     return text;
 }
-
-std::string Utf8ToAnsi(std::string_view text)
-{
-    std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        int follow = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (follow < 0 || (follow > 0 && i + std::size_t(follow) >= text.size())) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        char32_t value = follow == 0 ? c : c & (0x3F >> follow);
-        for (int k = 1; k <= follow; ++k)
-            value = (value << 6) | (static_cast<unsigned char>(text[i + std::size_t(k)]) & 0x3F);
-        int byte = codepage::ToAnsi(value);
-        out += byte < 0 ? '?' : char(byte);
-        i += std::size_t(follow) + 1;
-    }
-    return out;
-}

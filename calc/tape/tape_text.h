@@ -15,5 +15,3 @@ std::string TapeText(const TapeList& entries);
 // first column, "(macro)" is added to the expression of an entry made by a macro, and a cell
 // that a spreadsheet would take for a formula is kept as text.
 std::string TapeCsv(const TapeList& entries);
-// UTF-8 text as Windows ANSI bytes; a character the code page lacks becomes "?".
-std::string Utf8ToAnsi(std::string_view text);

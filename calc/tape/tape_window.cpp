@@ -8,6 +8,8 @@
 #include "calc/tape/tape_text.h"
 #include "calc/window/app.h"
 #include "calc/window/dialogs/dialogs.h"
+#include "calc/window/main_window.h"
+#include "platform/kernel/codepage.h"
 #include "platform/windowsx.h"
 
 #include <cstdio>
@@ -43,7 +45,7 @@ void AddToList(const TapeEntry& entry)
     HWND list = List();
     if (!list)
         return;
-    ListBox_AddString(list, Utf8ToAnsi(TapeLine(entry)).c_str());
+    ListBox_AddString(list, codepage::Utf8ToAnsiShown(TapeLine(entry)).c_str());
     while (ListBox_GetCount(list) > int(TAPE_MAX_ENTRIES))
         ListBox_DeleteString(list, 0);
     ListBox_SetCurSel(list, ListBox_GetCount(list) - 1); // the newest in view
@@ -54,25 +56,9 @@ void FillList()
     HWND list = List();
     ListBox_ResetContent(list);
     for (const TapeEntry& entry : TapeEntries())
-        ListBox_AddString(list, Utf8ToAnsi(TapeLine(entry)).c_str());
+        ListBox_AddString(list, codepage::Utf8ToAnsiShown(TapeLine(entry)).c_str());
     if (ListBox_GetCount(list) > 0)
         ListBox_SetCurSel(list, ListBox_GetCount(list) - 1);
-}
-
-void PutOnClipboard(HWND owner, const std::string& text)
-{
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    if (!block)
-        return;
-    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
-    GlobalUnlock(block);
-    if (!OpenClipboard(owner)) {
-        GlobalFree(block);
-        return;
-    }
-    EmptyClipboard();
-    SetClipboardData(CF_TEXT, block);
-    CloseClipboard();
 }
 
 // Copy: the selected entry; Copy All: every entry. Text lines, as the clipboard takes them.
@@ -91,7 +77,7 @@ void Copy(HWND dialog, bool all)
     std::string text;
     for (const TapeEntry& entry : chosen)
         text += TapeLine(entry) + "\r\n";
-    PutOnClipboard(dialog, Utf8ToAnsi(text));
+    PutClipboardText(dialog, codepage::Utf8ToAnsiShown(text));
 }
 
 void Relayout(HWND dialog, int width, int height)
@@ -241,7 +227,7 @@ void PrintTape(HWND owner)
     };
     if (print(PRINT_HEADER) && print("")) {
         for (const TapeEntry& entry : TapeEntries())
-            if (!print(Utf8ToAnsi(TapeLine(entry))))
+            if (!print(codepage::Utf8ToAnsiShown(TapeLine(entry))))
                 break;
     }
     EndPrintJob(owner);

@@ -98,26 +98,59 @@ std::string AnsiToUtf8(std::string_view ansi)
     return out;
 }
 
+std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& c)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + std::size_t(length) > text.size())
+        return 0;
+    c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        const unsigned char next = static_cast<unsigned char>(text[at + std::size_t(k)]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return std::size_t(length);
+}
+
 bool IsUtf8(std::string_view bytes)
 {
-    for (std::size_t i = 0; i < bytes.size();) {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + std::size_t(length) > bytes.size())
+    char32_t c;
+    for (std::size_t i = 0, n; i < bytes.size(); i += n)
+        if ((n = DecodeUtf8(bytes, i, c)) == 0)
             return false;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(bytes[i + std::size_t(k)]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (next & 0x3F);
-        }
-        constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += std::size_t(length);
-    }
     return true;
+}
+
+Utf8ToAnsiResult Utf8ToAnsi(std::string_view utf8, std::string& ansi)
+{
+    ansi.clear();
+    char32_t c;
+    for (std::size_t i = 0, n; i < utf8.size(); i += n) {
+        if ((n = DecodeUtf8(utf8, i, c)) == 0 || c == 0)
+            return Utf8ToAnsiResult::NotUtf8;
+        const int byte = ToAnsi(c);
+        if (byte < 0)
+            return Utf8ToAnsiResult::NotInCodePage;
+        ansi += char(byte);
+    }
+    return Utf8ToAnsiResult::Done;
+}
+
+std::string Utf8ToAnsiShown(std::string_view utf8)
+{
+    std::string ansi;
+    char32_t c;
+    for (std::size_t i = 0, n; i < utf8.size(); i += n ? n : 1) {
+        n = DecodeUtf8(utf8, i, c);
+        const int byte = n ? ToAnsi(c) : -1;
+        ansi += byte < 0 ? '?' : char(byte);
+    }
+    return ansi;
 }
 
 } // namespace codepage

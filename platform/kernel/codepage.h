@@ -3,6 +3,7 @@
 // edge of the platform and by AnsiToOem / OemToAnsi.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,17 @@ int ToOem(char32_t c);
 void AppendUtf8(std::string& out, char32_t c);
 // ANSI text in UTF-8, for the host's texts (file contents and arguments the desktop reads).
 std::string AnsiToUtf8(std::string_view ansi);
-// True when bytes are well-formed UTF-8 (no overlong forms, surrogates or code points beyond
-// U+10FFFF).
+// The length of the well-formed UTF-8 sequence at text[at], its character in `c`; 0 when the
+// bytes there are none (cut short, overlong, a surrogate, beyond U+10FFFF).
+std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& c);
+// True when bytes are well-formed UTF-8.
 bool IsUtf8(std::string_view bytes);
+// UTF-8 text in ANSI: Done, or why not (no well-formed UTF-8, or it holds a NUL; a character
+// that ANSI lacks). `ansi` holds what was converted before the failure.
+enum class Utf8ToAnsiResult { Done, NotUtf8, NotInCodePage };
+Utf8ToAnsiResult Utf8ToAnsi(std::string_view utf8, std::string& ansi);
+// UTF-8 text in ANSI for showing: a byte of no well-formed sequence, and a character that
+// ANSI lacks, become "?".
+std::string Utf8ToAnsiShown(std::string_view utf8);
 
 } // namespace codepage

@@ -234,6 +234,36 @@ TEST(HostText, WellFormedUtf8IsTold)
     EXPECT_EQ(codepage::AnsiToUtf8("Gr\xfc\xdf \x80\x85"), "Gr\xc3\xbc\xc3\x9f \xe2\x82\xac\xe2\x80\xa6");
 }
 
+// UTF-8 back into the code page: strictly, telling why not, and for showing, with "?".
+TEST(HostText, Utf8BecomesAnsi)
+{
+    using codepage::Utf8ToAnsiResult;
+    const struct {
+        std::string_view utf8;
+        Utf8ToAnsiResult strict;
+        const char* ansi; // strict: what it gives when Done
+        const char* shown;
+    } cases[] = {
+        {"12 \xc3\x97 3 \xc3\xb7 4", Utf8ToAnsiResult::Done, "12 \xd7 3 \xf7 4", "12 \xd7 3 \xf7 4"},
+        {"\xe2\x80\x94 \xc2\xbb \xc2\xb0 \xe2\x82\xac", Utf8ToAnsiResult::Done, "\x97 \xbb \xb0 \x80", "\x97 \xbb \xb0 \x80"},
+        {"\xe2\x88\x9a 2", Utf8ToAnsiResult::NotInCodePage, nullptr, "? 2"}, // the square root sign
+        {"\xff x \xc3", Utf8ToAnsiResult::NotUtf8, nullptr, "? x ?"},
+        {"\xc0\xaf", Utf8ToAnsiResult::NotUtf8, nullptr, "??"}, // an overlong "/"
+        {std::string_view("a\0b", 3), Utf8ToAnsiResult::NotUtf8, nullptr, nullptr},
+        {"", Utf8ToAnsiResult::Done, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string ansi;
+        EXPECT_EQ(codepage::Utf8ToAnsi(c.utf8, ansi), c.strict) << c.utf8;
+        if (c.ansi) {
+            EXPECT_EQ(ansi, c.ansi) << c.utf8;
+        }
+        if (c.shown) {
+            EXPECT_EQ(codepage::Utf8ToAnsiShown(c.utf8), c.shown) << c.utf8;
+        }
+    }
+}
+
 TEST_F(ExecTest, StandInsComeFromVeldramPrograms)
 {
     ::setenv("VELDRAM_PROGRAMS", (dir_ + "/none:" + dir_).c_str(), 1);

@@ -33,14 +33,4 @@ TEST(TapeText, CsvHasAnExpressionAndAResultColumn)
                               "'=cmd,\r\n");
 }
 
-TEST(TapeText, Utf8BecomesAnsi)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"12 × 3 ÷ 4", "12 \xD7 3 \xF7 4"}, {"— » °", "\x97 \xBB \xB0"}, {"√ 2", "? 2"},
-        {"\xff x \xc3", "? x ?"},          {"", ""},
-    };
-    for (const auto& [utf8, ansi] : cases)
-        EXPECT_EQ(Utf8ToAnsi(utf8), ansi) << utf8;
-}
-
 } // namespace
