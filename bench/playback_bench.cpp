@@ -4,7 +4,7 @@
 // BM_PlaybackCore looks through a look that finds nothing (the player's own cost with the
 // engine); BM_PlaybackWithQueue, built with the platform's windows, installs the calculator's
 // own macro calls and looks with PeekMessage on a real (offscreen) main window.
-#include "loop_macro.h"
+#include "loop_run.h"
 
 #include "calc/macros/macro_shell.h"
 #include "calc/macros/player.h"
@@ -23,24 +23,9 @@
 
 namespace {
 
-constexpr int PASSES = 250000; // a million steps a playback
-
-void RunLoop(benchmark::State& state)
-{
-    long steps = 0;
-    for (auto _ : state) {
-        Engine().displayValue = 0;
-        StartPlayback(LOOP_MACRO_NAME);
-        steps += long(PASSES) * LOOP_STEPS_PER_PASS;
-        if (Engine().displayValue != PASSES)
-            state.SkipWithError("the loop did not count to its end");
-    }
-    state.counters["steps_per_second"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
-}
-
 void BM_PlaybackCore(benchmark::State& state)
 {
-    MakeLoopMacro(PASSES);
+    MakeLoopMacro(LOOP_RUN_PASSES);
     Shell() = MacroShell{};
     Shell().stopRequested = [] { return 0; };
     RunLoop(state);
@@ -67,7 +52,7 @@ void BM_PlaybackWithQueue(benchmark::State& state)
 {
     static HWND window = MakeMainWindow();
     App().mainWindow = window;
-    MakeLoopMacro(PASSES);
+    MakeLoopMacro(LOOP_RUN_PASSES);
     Shell() = MacroShell{};
     InstallMacroHooks();
     RunLoop(state);
@@ -87,7 +72,7 @@ void BM_PlaybackWithPendingPaint(benchmark::State& state)
 {
     static HWND window = MakeMainWindow();
     App().mainWindow = window;
-    MakeLoopMacro(PASSES);
+    MakeLoopMacro(LOOP_RUN_PASSES);
     Shell() = MacroShell{};
     InstallMacroHooks();
     InvalidateRect(window, nullptr, TRUE);

@@ -1,7 +1,7 @@
 // What the tape costs macro playback: the counting loop of loop_macro.h (one tape entry a
 // pass, four steps) played without the tape and with its watcher and file listener, the file
 // itself left out (it is written once, when the playback ends).
-#include "loop_macro.h"
+#include "loop_run.h"
 
 #include "calc/macros/macro_shell.h"
 #include "calc/macros/player.h"
@@ -12,24 +12,9 @@
 
 namespace {
 
-constexpr int PASSES = 250000; // a million steps a playback
-
-void RunLoop(benchmark::State& state)
-{
-    long steps = 0;
-    for (auto _ : state) {
-        Engine().displayValue = 0;
-        StartPlayback(LOOP_MACRO_NAME);
-        steps += long(PASSES) * LOOP_STEPS_PER_PASS;
-        if (Engine().displayValue != PASSES)
-            state.SkipWithError("the loop did not count to its end");
-    }
-    state.counters["steps_per_second"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
-}
-
 void Prepare(bool tape)
 {
-    MakeLoopMacro(PASSES);
+    MakeLoopMacro(LOOP_RUN_PASSES);
     Shell() = MacroShell{};
     Shell().stopRequested = [] { return 0; };
     Hooks().playMacroKey = PlayMacroKey;
