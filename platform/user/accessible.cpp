@@ -8,6 +8,7 @@
 #include "platform/user/accessible.h"
 
 #include "platform/gdi/qt/drawing.h"
+#include "platform/user/private/controls.h"
 #include "platform/user/qt/window_records.h"
 
 #include <QAbstractButton>
@@ -224,3 +225,30 @@ int GetWindowReadoutText(HWND hwnd, LPSTR buffer, int size)
     buffer[length] = '\0';
     return int(length);
 }
+
+namespace plat {
+
+void NameControlsByTheirLabels(const std::vector<HWND>& controls)
+{
+    QString label;
+    for (HWND c : controls) {
+        WindowRec* w = Find(c);
+        if (!w || !w->widget)
+            continue;
+        const Kind kind = w->cls->kind;
+        if (kind == Kind::Static) {
+            const DWORD type = w->style & 0x1F;
+            if (type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
+                label = StaticText(*w).trimmed();
+            continue;
+        }
+        if (kind == Kind::Shade)
+            continue;
+        if ((kind == Kind::Edit || kind == Kind::ListBox || kind == Kind::ComboBox) && !label.isEmpty() &&
+            w->widget->accessibleName().isEmpty())
+            w->widget->setAccessibleName(label);
+        label.clear();
+    }
+}
+
+} // namespace plat
