@@ -75,6 +75,16 @@ TEST_F(Accessibility, ArithmeticByKeyNamesIsReadAndAnnounced)
     EXPECT_TRUE(Has(out, "announced: 13.0000")) << out;
 }
 
+// A macro recorded and played through the menus, the dialogs and the keypad by their names: the
+// square key recorded as "Sq", played on seven.
+TEST_F(Accessibility, MacroRecordedAndPlayedByName)
+{
+    ASSERT_TRUE(StartCalculator());
+    const std::string out = Client(Quote("macro") + " " + Quote("Veldram 1.3"));
+    EXPECT_TRUE(Has(out, "listed: Sq")) << out;
+    EXPECT_TRUE(Has(out, "played: 49.0000")) << out;
+}
+
 // Every keypad key is a push button with a name and a keyboard key; every menu is named.
 TEST_F(Accessibility, EveryKeyAndMenuItemIsNamed)
 {

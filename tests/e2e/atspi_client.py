@@ -5,6 +5,8 @@
                                          session with a screen reader has it; exits once the bus is up
     atspi_client.py arithmetic TITLE     find the window TITLE, press seven plus six equals through the
                                          buttons' actions, print the display's text and its change event
+    atspi_client.py macro TITLE          record the square key as macro "Sq" through the Macro menu and
+                                         its dialog, play it on seven, print the display
     atspi_client.py names TITLE          print every push button and menu item without a name or a shortcut
 
 Everything waits by polling with a limit; nothing sleeps for long. Prints one "key: value" line a
@@ -102,8 +104,8 @@ def press(button):
     fail("no Press action on " + button.get_name())
 
 
-def display_text(display):
-    text = display.get_text_iface()
+def display_text(node):
+    text = node.get_text_iface()
     return text.get_text(0, text.get_character_count())
 
 
@@ -129,6 +131,45 @@ def arithmetic(title):
     poll(lambda: changes, "a change event of the display", 5)
     print("display after:", display_text(display))
     print("announced:", changes[-1])
+
+
+def find_role(window, role):
+    return poll(lambda: next((n for n in descendants(window) if n.get_role() == role), None), role.value_nick)
+
+
+def choose(window, item):
+    """Chooses a menu item by its action, as a screen reader's menu navigation ends."""
+    node = find_named(window, Atspi.Role.MENU_ITEM, item)
+    action = node.get_action_iface()
+    action.do_action(0)
+
+
+def macro(title):
+    window = find_window(title)
+    display = find_named(window, Atspi.Role.LABEL, "display")
+    choose(window, "Record...")
+    recorder = find_window("Macro Recorder")
+    name = find_role(recorder, Atspi.Role.TEXT)
+    name.get_editable_text_iface().set_text_contents("Sq")
+    poll(lambda: display_text(name) == "Sq" or None, "the macro's name typed")
+    press(find_named(recorder, Atspi.Role.PUSH_BUTTON, "OK"))
+    poll(lambda: find_named(window, Atspi.Role.PUSH_BUTTON, "input").get_state_set().contains(Atspi.StateType.ENABLED)
+         or None, "the recording to start (input step enabled)", 10)
+    press(find_named(window, Atspi.Role.PUSH_BUTTON, "square"))
+    choose(window, "Stop Recording")
+    press(find_named(window, Atspi.Role.PUSH_BUTTON, "seven"))
+    poll(lambda: display_text(display) == "7." or None, "7. on the display", 10)
+    choose(window, "Play...")
+    player = find_window("Play Macro")
+    names_list = find_role(player, Atspi.Role.LIST)
+    poll(lambda: names_list.get_child_count() > 0 or None, "the macro in the list")
+    item = names_list.get_child_at_index(0)
+    print("listed:", item.get_name())
+    item.get_action_iface().do_action(0)  # Toggle: selects the item
+    poll(lambda: item.get_state_set().contains(Atspi.StateType.SELECTED) or None, "the macro selected")
+    press(find_named(player, Atspi.Role.PUSH_BUTTON, "OK"))
+    poll(lambda: display_text(display) == "49.0000" or None, "49.0000 on the display", 10)
+    print("played:", display_text(display))
 
 
 def names(title):
@@ -160,6 +201,8 @@ def main():
         enable()
     elif command == "arithmetic" and len(sys.argv) == 3:
         arithmetic(sys.argv[2])
+    elif command == "macro" and len(sys.argv) == 3:
+        macro(sys.argv[2])
     elif command == "names" and len(sys.argv) == 3:
         names(sys.argv[2])
     else:
