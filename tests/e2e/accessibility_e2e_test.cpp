@@ -85,7 +85,8 @@ TEST_F(Accessibility, MacroRecordedAndPlayedByName)
     EXPECT_TRUE(Has(out, "played: 49.0000")) << out;
 }
 
-// Every keypad key is a push button with a name and a keyboard key; every menu is named.
+// The display and the message line are found by name; every keypad key is a push button with
+// a name and a keyboard key; every menu item is named.
 TEST_F(Accessibility, EveryKeyAndMenuItemIsNamed)
 {
     ASSERT_TRUE(StartCalculator());

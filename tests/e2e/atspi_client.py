@@ -7,7 +7,8 @@
                                          buttons' actions, print the display's text and its change event
     atspi_client.py macro TITLE          record the square key as macro "Sq" through the Macro menu and
                                          its dialog, play it on seven, print the display
-    atspi_client.py names TITLE          print every push button and menu item without a name or a shortcut
+    atspi_client.py names TITLE          find the display and the message line by name, print every push
+                                         button and menu item without a name or a shortcut
 
 Everything waits by polling with a limit; nothing sleeps for long. Prints one "key: value" line a
 fact; exits 1 with the reason on standard error when something it needs never came.
@@ -175,6 +176,7 @@ def macro(title):
 def names(title):
     window = find_window(title)
     find_named(window, Atspi.Role.LABEL, "display")
+    find_named(window, Atspi.Role.TEXT, "message line")
     buttons = 0
     menu_items = 0
     for node in descendants(window):
