@@ -5,6 +5,9 @@
 #include "install/progress.h"
 #include "install/resources/setup_resources.h"
 #include "install/setup_main.h"
+#include "platform/user/accessible.h"
+
+#include <string>
 
 namespace {
 
@@ -58,6 +61,22 @@ void PaintBar(HWND bar)
     EndPaint(bar, &ps);
 }
 
+// What a screen reader reads of a painted window: a readout over all of it.
+void GiveReadout(HWND window, const char* name)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    CreateWindowReadout(window, &client, name);
+}
+
+// The bar's percentage as a screen reader reads it; every tenth is announced, not each step.
+void ShowBarReadout(HWND bar)
+{
+    const ProgressBarLayout layout = LayoutProgressBar(ReadBar(bar), 100);
+    const std::string text = std::to_string(layout.percent) + "%";
+    SetWindowReadoutText(bar, text.c_str(), layout.percent % 10 == 0);
+}
+
 bool Register(HINSTANCE instance, const char* name, WNDPROC procedure, int extraBytes)
 {
     WNDCLASS wc;
@@ -92,6 +111,8 @@ LRESULT ProgressBarWndProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         SetWindowLong(bar, kRangeOffset, 100);
         SetWindowLong(bar, kPositionOffset, 0);
+        GiveReadout(bar, "progress");
+        ShowBarReadout(bar);
         return 0;
     case PRO_SETRANGE:
     case PRO_SETPOS:
@@ -100,6 +121,7 @@ LRESULT ProgressBarWndProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
         ApplyBarMessage(values, message, DWORD(lParam));
         SetWindowLong(bar, kRangeOffset, LONG(values.range));
         SetWindowLong(bar, kPositionOffset, LONG(values.position));
+        ShowBarReadout(bar);
         InvalidateRect(bar, nullptr, FALSE);
         UpdateWindow(bar);
         return 0;
@@ -115,8 +137,16 @@ LRESULT ProgressBarWndProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT StatusTextWndProc(HWND line, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_CREATE: {
+        GiveReadout(line, "status");
+        char text[128];
+        GetWindowText(line, text, int(sizeof text));
+        SetWindowReadoutText(line, text, FALSE);
+        return 0;
+    }
     case WM_SETTEXT: {
         const LRESULT result = DefWindowProc(line, message, wParam, lParam);
+        SetWindowReadoutText(line, reinterpret_cast<LPCSTR>(lParam), TRUE);
         InvalidateRect(line, nullptr, FALSE);
         UpdateWindow(line);
         return result;

@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool xclip x11-utils imagemagick openbox
   poppler-utils groff-base
   desktop-file-utils xdg-utils
+  dbus at-spi2-core python3-gi python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -35,10 +35,10 @@ constexpr KeyStroke RETURN = Char(13);
 constexpr KeyStroke ESCAPE = Char(27);
 constexpr KeyStroke BACKSPACE = Char(8);
 
-constexpr KeyBinding Key(const char* name, KeyCode code, const char* meaning, KeyStroke a, KeyStroke b = {},
+constexpr KeyBinding Key(const char* name, const char* spoken, KeyCode code, const char* meaning, KeyStroke a, KeyStroke b = {},
                          KeyStroke c = {})
 {
-    return KeyBinding{name, code, KeyCommand::None, {a, b, c}, meaning};
+    return KeyBinding{name, spoken, code, KeyCommand::None, {a, b, c}, meaning};
 }
 
 // Letters: no function letter is one of the hexadecimal digits a to f, so a letter means the
@@ -46,87 +46,87 @@ constexpr KeyBinding Key(const char* name, KeyCode code, const char* meaning, Ke
 // so none of them is a binding of its own.
 const KeyBinding bindings[] = {
     // Typing numbers.
-    Key("0", '0', "digit 0", Char('0')),
-    Key("1", '1', "digit 1", Char('1')),
-    Key("2", '2', "digit 2", Char('2')),
-    Key("3", '3', "digit 3", Char('3')),
-    Key("4", '4', "digit 4", Char('4')),
-    Key("5", '5', "digit 5", Char('5')),
-    Key("6", '6', "digit 6", Char('6')),
-    Key("7", '7', "digit 7", Char('7')),
-    Key("8", '8', "digit 8", Char('8')),
-    Key("9", '9', "digit 9", Char('9')),
-    Key("a", 'a', "hex digit a (Hex mode)", Char('a')),
-    Key("b", 'b', "hex digit b (Hex mode)", Char('b')),
-    Key("c", 'c', "hex digit c (Hex mode)", Char('c')),
-    Key("d", 'd', "hex digit d (Hex mode)", Char('d')),
-    Key("e", 'e', "hex digit e (Hex mode)", Char('e')),
-    Key("f", 'f', "hex digit f (Hex mode)", Char('f')),
-    Key(".", '.', "decimal point", Char('.'), Char(',')),
-    Key("EE", KEY_EXPONENT, "start the exponent", Char('x')),
-    Key("+/-", KEY_FLIP_SIGN, "change the sign", Function(9)),
-    Key("C", KEY_CLEAR, "clear the value", Virtual(VK_DELETE), BACKSPACE),
-    Key("AC", KEY_CLEAR_ALL, "clear all; ends ERROR", ESCAPE),
-    Key("=", KEY_ENTER, "finish the calculation", RETURN, Char('=')),
+    Key("0", "zero", '0', "digit 0", Char('0')),
+    Key("1", "one", '1', "digit 1", Char('1')),
+    Key("2", "two", '2', "digit 2", Char('2')),
+    Key("3", "three", '3', "digit 3", Char('3')),
+    Key("4", "four", '4', "digit 4", Char('4')),
+    Key("5", "five", '5', "digit 5", Char('5')),
+    Key("6", "six", '6', "digit 6", Char('6')),
+    Key("7", "seven", '7', "digit 7", Char('7')),
+    Key("8", "eight", '8', "digit 8", Char('8')),
+    Key("9", "nine", '9', "digit 9", Char('9')),
+    Key("a", "a", 'a', "hex digit a (Hex mode)", Char('a')),
+    Key("b", "b", 'b', "hex digit b (Hex mode)", Char('b')),
+    Key("c", "c", 'c', "hex digit c (Hex mode)", Char('c')),
+    Key("d", "d", 'd', "hex digit d (Hex mode)", Char('d')),
+    Key("e", "e", 'e', "hex digit e (Hex mode)", Char('e')),
+    Key("f", "f", 'f', "hex digit f (Hex mode)", Char('f')),
+    Key(".", "point", '.', "decimal point", Char('.'), Char(',')),
+    Key("EE", "exponent", KEY_EXPONENT, "start the exponent", Char('x')),
+    Key("+/-", "change sign", KEY_FLIP_SIGN, "change the sign", Function(9)),
+    Key("C", "clear", KEY_CLEAR, "clear the value", Virtual(VK_DELETE), BACKSPACE),
+    Key("AC", "all clear", KEY_CLEAR_ALL, "clear all; ends ERROR", ESCAPE),
+    Key("=", "equals", KEY_ENTER, "finish the calculation", RETURN, Char('=')),
     // Operators.
-    Key("+", '+', "add", Char('+')),
-    Key("-", '-', "subtract", Char('-')),
-    Key("*", '*', "multiply", Char('*')),
-    Key("/", '/', "divide", Char('/')),
-    Key("^", KEY_POWER, "power; inv: root", Char('^')),
-    Key("(", '(', "open a parenthesis", Char('('), Char('['), Char('{')),
-    Key(")", ')', "close a parenthesis", Char(')'), Char(']'), Char('}')),
-    Key("and", KEY_AND, "bitwise and", Char('&')),
-    Key("or", KEY_OR, "bitwise or", Char('|')),
-    Key("xor", KEY_XOR, "bitwise exclusive or", Char('#')),
-    Key("not", KEY_NOT, "bitwise not", Char('~')),
-    Key("<<", KEY_SHIFT_LEFT, "shift left one bit", Char('<')),
-    Key(">>", KEY_SHIFT_RIGHT, "shift right one bit", Char('>')),
+    Key("+", "plus", '+', "add", Char('+')),
+    Key("-", "minus", '-', "subtract", Char('-')),
+    Key("*", "times", '*', "multiply", Char('*')),
+    Key("/", "divided by", '/', "divide", Char('/')),
+    Key("^", "power", KEY_POWER, "power; inv: root", Char('^')),
+    Key("(", "open parenthesis", '(', "open a parenthesis", Char('('), Char('['), Char('{')),
+    Key(")", "close parenthesis", ')', "close a parenthesis", Char(')'), Char(']'), Char('}')),
+    Key("and", "and", KEY_AND, "bitwise and", Char('&')),
+    Key("or", "or", KEY_OR, "bitwise or", Char('|')),
+    Key("xor", "exclusive or", KEY_XOR, "bitwise exclusive or", Char('#')),
+    Key("not", "not", KEY_NOT, "bitwise not", Char('~')),
+    Key("<<", "shift left", KEY_SHIFT_LEFT, "shift left one bit", Char('<')),
+    Key(">>", "shift right", KEY_SHIFT_RIGHT, "shift right one bit", Char('>')),
     // Functions.
-    Key("inv", KEY_INVERSE, "next function inverted", Char('i')),
-    Key("x2", KEY_SQUARE, "square", Char('q')),
-    Key("sqrt", KEY_SQUARE_ROOT, "square root", Char('@')),
-    Key("1/x", KEY_RECIPROCAL, "reciprocal", Char('r')),
-    Key("sin", KEY_SIN, "sine", Char('s')),
-    Key("cos", KEY_COS, "cosine", Char('o')),
-    Key("tan", KEY_TAN, "tangent", Char('t')),
-    Key("log", KEY_LOG, "common logarithm", Char('l')),
-    Key("lnx", KEY_LN, "natural logarithm", Char('n')),
-    Key("dms", KEY_DEGREE, "degrees, min., sec.", Char('m')),
-    Key("pi", KEY_PI, "pi", Char('p')),
-    Key("rnd", KEY_RANDOM, "random number", Ctrl('D')),
-    Key("k", KEY_KONSTANT, "the chosen konstant", Char('k')),
-    Key("cnv", KEY_CONVERT, "the chosen conversion", Char('v')),
-    Key("fix", KEY_FIX, "next digit: decimals", Ctrl('F')),
+    Key("inv", "inverse", KEY_INVERSE, "next function inverted", Char('i')),
+    Key("x2", "square", KEY_SQUARE, "square", Char('q')),
+    Key("sqrt", "square root", KEY_SQUARE_ROOT, "square root", Char('@')),
+    Key("1/x", "reciprocal", KEY_RECIPROCAL, "reciprocal", Char('r')),
+    Key("sin", "sine", KEY_SIN, "sine", Char('s')),
+    Key("cos", "cosine", KEY_COS, "cosine", Char('o')),
+    Key("tan", "tangent", KEY_TAN, "tangent", Char('t')),
+    Key("log", "log", KEY_LOG, "common logarithm", Char('l')),
+    Key("lnx", "natural log", KEY_LN, "natural logarithm", Char('n')),
+    Key("dms", "degrees minutes seconds", KEY_DEGREE, "degrees, min., sec.", Char('m')),
+    Key("pi", "pi", KEY_PI, "pi", Char('p')),
+    Key("rnd", "random", KEY_RANDOM, "random number", Ctrl('D')),
+    Key("k", "konstant", KEY_KONSTANT, "the chosen konstant", Char('k')),
+    Key("cnv", "convert", KEY_CONVERT, "the chosen conversion", Char('v')),
+    Key("fix", "fix", KEY_FIX, "next digit: decimals", Ctrl('F')),
     // Memory and registers.
-    Key("mc", KEY_MEM_CLEAR, "clear the memory", Ctrl('L')),
-    Key("mr", KEY_MEM_RECALL, "recall the memory", Ctrl('R')),
-    Key("m+", KEY_MEM_ADD, "add to the memory", Ctrl('P')),
-    Key("m-", KEY_MEM_SUBTRACT, "subtract from memory", Ctrl('Q')),
-    Key("m<->", KEY_MEM_SWAP, "swap memory and value", Ctrl('E')),
-    Key("sto", KEY_STORE, "store in register nn", Ctrl('S')),
-    Key("rcl", KEY_RECALL, "recall register nn", Ctrl('G')),
+    Key("mc", "memory clear", KEY_MEM_CLEAR, "clear the memory", Ctrl('L')),
+    Key("mr", "memory recall", KEY_MEM_RECALL, "recall the memory", Ctrl('R')),
+    Key("m+", "memory plus", KEY_MEM_ADD, "add to the memory", Ctrl('P')),
+    Key("m-", "memory minus", KEY_MEM_SUBTRACT, "subtract from memory", Ctrl('Q')),
+    Key("m<->", "memory swap", KEY_MEM_SWAP, "swap memory and value", Ctrl('E')),
+    Key("sto", "store", KEY_STORE, "store in register nn", Ctrl('S')),
+    Key("rcl", "recall", KEY_RECALL, "recall register nn", Ctrl('G')),
     // Macro steps and macro keys.
-    Key("beep", KEY_BEEP, "sound the bell", Ctrl('B')),
-    Key("msg", KEY_MESSAGE, "message step", Char('"')),
-    Key("inp", KEY_INPUT, "input step (recording)", Char('?')),
-    Key("tst", KEY_TEST, "test step (recording)", Ctrl('T')),
-    Key("macroA", KEY_MACRO_A, "play macro key A", Function(1, KEYMOD_SHIFT)),
-    Key("macroB", KEY_MACRO_B, "play macro key B", Function(2, KEYMOD_SHIFT)),
-    Key("macroC", KEY_MACRO_C, "play macro key C", Function(3, KEYMOD_SHIFT)),
-    Key("macroD", KEY_MACRO_D, "play macro key D", Function(4, KEYMOD_SHIFT)),
-    Key("macroE", KEY_MACRO_E, "play macro key E", Function(5, KEYMOD_SHIFT)),
-    Key("macroF", KEY_MACRO_F, "play macro key F", Function(6, KEYMOD_SHIFT)),
-    Key("macroG", KEY_MACRO_G, "play macro key G", Function(7, KEYMOD_SHIFT)),
+    Key("beep", "beep", KEY_BEEP, "sound the bell", Ctrl('B')),
+    Key("msg", "message", KEY_MESSAGE, "message step", Char('"')),
+    Key("inp", "input", KEY_INPUT, "input step (recording)", Char('?')),
+    Key("tst", "test", KEY_TEST, "test step (recording)", Ctrl('T')),
+    Key("macroA", "macro key", KEY_MACRO_A, "play macro key A", Function(1, KEYMOD_SHIFT)),
+    Key("macroB", "macro key", KEY_MACRO_B, "play macro key B", Function(2, KEYMOD_SHIFT)),
+    Key("macroC", "macro key", KEY_MACRO_C, "play macro key C", Function(3, KEYMOD_SHIFT)),
+    Key("macroD", "macro key", KEY_MACRO_D, "play macro key D", Function(4, KEYMOD_SHIFT)),
+    Key("macroE", "macro key", KEY_MACRO_E, "play macro key E", Function(5, KEYMOD_SHIFT)),
+    Key("macroF", "macro key", KEY_MACRO_F, "play macro key F", Function(6, KEYMOD_SHIFT)),
+    Key("macroG", "macro key", KEY_MACRO_G, "play macro key G", Function(7, KEYMOD_SHIFT)),
     // The View menu's modes, Edit > Copy and Edit > Paste.
-    Key("sci", KEY_MODE_SCIENTIFIC, "Scientific mode", Function(2)),
-    Key("eng", KEY_MODE_ENGINEERING, "Engineering mode", Function(3)),
-    Key("hex", KEY_MODE_HEX, "Hex mode", Function(5)),
-    Key("dec", KEY_MODE_DECIMAL, "Decimal mode", Function(6)),
-    Key("oct", KEY_MODE_OCTAL, "Octal mode", Function(7)),
-    Key("bin", KEY_MODE_BINARY, "Binary mode", Function(8)),
-    KeyBinding{"copy", 0, KeyCommand::Copy, {Ctrl('C'), {}, {}}, "copy the value"},
-    KeyBinding{"paste", 0, KeyCommand::Paste, {Ctrl('V'), {}, {}}, "paste a number"},
+    Key("sci", "scientific", KEY_MODE_SCIENTIFIC, "Scientific mode", Function(2)),
+    Key("eng", "engineering", KEY_MODE_ENGINEERING, "Engineering mode", Function(3)),
+    Key("hex", "hex", KEY_MODE_HEX, "Hex mode", Function(5)),
+    Key("dec", "decimal", KEY_MODE_DECIMAL, "Decimal mode", Function(6)),
+    Key("oct", "octal", KEY_MODE_OCTAL, "Octal mode", Function(7)),
+    Key("bin", "binary", KEY_MODE_BINARY, "Binary mode", Function(8)),
+    KeyBinding{"copy", "copy", 0, KeyCommand::Copy, {Ctrl('C'), {}, {}}, "copy the value"},
+    KeyBinding{"paste", "paste", 0, KeyCommand::Paste, {Ctrl('V'), {}, {}}, "paste a number"},
 };
 
 unsigned char FoldLetter(unsigned char c)
@@ -319,6 +319,24 @@ std::string KeypadTooltip(KeyCode keyCode, const char* caption)
     if (!b)
         return {};
     return AnsiCaption(*b, caption ? caption : "") + ": key " + KeysText(*b);
+}
+
+KeypadSpeech KeypadAccessibleText(KeyCode keyCode, const char* caption)
+{
+    const KeyBinding* b = FindKeyByCode(keyCode);
+    if (!b)
+        return {};
+    std::string name = b->spoken;
+    if (keyCode >= KEY_MACRO_A && keyCode <= KEY_MACRO_G) {
+        std::string trimmed;
+        for (const char* p = caption ? caption : ""; *p; ++p) {
+            if (*p != ' ')
+                trimmed += *p;
+        }
+        if (!trimmed.empty())
+            name += ' ' + AnsiCaption(*b, trimmed.c_str());
+    }
+    return {name, KeysText(*b)};
 }
 
 std::string KeyListing()

@@ -41,6 +41,7 @@ inline constexpr int KEY_STROKES_PER_BINDING = 3;
 
 struct KeyBinding {
     const char* name;     // stable short name: {name} in a key sequence, the first column of --keys
+    const char* spoken;   // what a screen reader says for its keypad button: "seven", "square root"
     KeyCode keyCode;      // the code dispatched, exactly what its keypad button or menu item sends
     KeyCommand command;   // KeyCommand::None, or the command given in place of a key code
     KeyStroke keys[KEY_STROKES_PER_BINDING]; // the keyboard keys, the first the one shown first
@@ -74,6 +75,16 @@ bool KeyWorksIn(const KeyBinding& binding, DisplayMode mode, bool recording);
 // FindKeyByChar or FindKeyByVirtualKey, then null unless KeyWorksIn.
 const KeyBinding* KeyForChar(unsigned char c, DisplayMode mode, bool recording);
 const KeyBinding* KeyForVirtualKey(unsigned virtualKey, std::uint8_t modifiers, DisplayMode mode, bool recording);
+
+// What a screen reader hears for a keypad button, in the ANSI code page: its spoken name
+// ("seven", "square root"; a macro key's is "macro key" and its caption, "macro key A") and
+// its keyboard keys as the button's shortcut ("Ctrl+L", "Return or ="). Empty for a code
+// that has no binding.
+struct KeypadSpeech {
+    std::string name;
+    std::string shortcut;
+};
+KeypadSpeech KeypadAccessibleText(KeyCode keyCode, const char* caption);
 
 // What a person reads for a key: "s", "Ctrl+L", "F9", "Shift+F1", "Return", "Escape",
 // "Backspace", "Delete", "Space".

@@ -3,17 +3,21 @@
 #include "calc/engine/engine.h"
 #include "calc/window/key_table.h"
 #include "calc/window/window_hooks.h"
+#include "platform/user/accessible.h"
 #include "platform/user/tooltips.h"
 
 #include <cstring>
 
 namespace {
 
-// The entry's caption on its button, and in the tooltip with its keyboard key.
+// The entry's caption on its button, and in the tooltip with its keyboard key; its spoken
+// name and keyboard key for a screen reader.
 void ShowCaption(const KeypadEntry& e)
 {
     Button_SetText(e.button, e.label);
     SetWindowToolTip(e.button, KeypadTooltip(e.keyCode, e.label).c_str());
+    const KeypadSpeech speech = KeypadAccessibleText(e.keyCode, e.label);
+    SetWindowAccessibleName(e.button, speech.name.c_str(), speech.shortcut.c_str());
 }
 
 } // namespace

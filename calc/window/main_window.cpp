@@ -4,10 +4,12 @@
 #include "calc/tape/tape_commands.h"
 #include "calc/window/app.h"
 #include "calc/window/dialogs/dialogs.h"
+#include "calc/window/display_speech.h"
 #include "calc/window/key_table.h"
 #include "calc/window/keypad.h"
 #include "calc/window/window_hooks.h"
 #include "calc/window/window_text.h"
+#include "platform/user/accessible.h"
 
 #include <cstring>
 
@@ -294,7 +296,17 @@ HeldDisplayContext::~HeldDisplayContext()
     if (obtained_) {
         ReleaseDC(App().mainWindow, obtained_);
         DisplayContext() = nullptr;
+        UpdateDisplayReadout();
     }
+}
+
+void UpdateDisplayReadout()
+{
+    const EngineState& e = Engine();
+    // A playing macro that keeps the panel quiet keeps its readout quiet too.
+    if (!e.paintingEnabled || !App().mainWindow)
+        return;
+    SetWindowReadoutText(App().mainWindow, DisplaySpeech(e).c_str(), DisplayShowsResult(e));
 }
 
 void DispatchWithContext(std::uint8_t key)

@@ -14,7 +14,8 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL About(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Holds a drawing context of the main window as the engine's display context for its
-// lifetime, unless one is held already (an outer holder, or a paint in progress). Whoever
+// lifetime, unless one is held already (an outer holder, or a paint in progress); the
+// outermost one brings the display's readout for screen readers up to date as it ends. Whoever
 // calls into the engine from outside MainWndProc (a modeless dialog showing a value, the
 // player resuming a macro) holds one for the call.
 class HeldDisplayContext {
@@ -30,6 +31,11 @@ private:
 
 // Replaces what the clipboard holds with the text (CF_TEXT, in the Windows character set).
 void PutClipboardText(HWND owner, const std::string& text);
+
+// Sets the display's readout (what a screen reader reads for the panel) to the display as
+// spoken, announcing it when it shows a result; nothing while a playing macro keeps the panel
+// quiet.
+void UpdateDisplayReadout();
 
 // Hands one key to DispatchKey with the display context held.
 void DispatchWithContext(std::uint8_t key);

@@ -10,6 +10,7 @@
 #include "calc/window/shipped_checksums.h"
 #include "calc/window/window_hooks.h"
 #include "platform/kernel/dos.h"
+#include "platform/user/accessible.h"
 #include "platform/user/session.h"
 
 #include <cstdio>
@@ -154,6 +155,9 @@ int InitCalculator(HINSTANCE instance, int showCommand)
     App().messageLine = CreateWindow("Edit", "", WS_CHILD | WS_VISIBLE | WS_DISABLED | ES_MULTILINE | ES_AUTOVSCROLL,
                                      display.left, 11, display.right - display.left, engine.charHeight, window,
                                      ControlId(MESSAGE_LINE_ID), instance, nullptr);
+    SetWindowAccessibleName(App().messageLine, "message line", nullptr);
+    CreateWindowReadout(window, &display, "display");
+    UpdateDisplayReadout();
 
     if (WindowCalls().readConfiguration)
         WindowCalls().readConfiguration();

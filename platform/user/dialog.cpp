@@ -1,6 +1,7 @@
 // Dialogs: building a dialog from its template in dialog units, the modal loop and the
 // modeless form, the dialog keyboard (IsDialogMessage), the default dialog handling, the
 // dialog item helpers and the message box.
+#include "platform/user/private/controls.h"
 #include "platform/user/qt/window_records.h"
 #include "platform/user/session.h"
 
@@ -151,6 +152,7 @@ HWND Build(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool
     }
     if (!w->defId)
         w->defId = IDOK;
+    NameControlsByTheirLabels(Controls(dlg));
     HWND h = dlg;
     BOOL focus = proc ? proc(dlg, WM_INITDIALOG, WPARAM(firstTab), param) : TRUE;
     if (!Find(h))

@@ -2,8 +2,10 @@
 #include "setup_fixture.h"
 
 #include "install/progress.h"
+#include "platform/user/accessible.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -145,6 +147,27 @@ TEST_F(SetupFixture, ProgressDialogCountsItsOpeningsAndResetsTheBar)
     EXPECT_EQ(ProgressDialogWindow(), nullptr);
     EXPECT_FALSE(SetProgressText(4001, "%s", "gone"));
     EXPECT_FALSE(SetProgressRange(5));
+}
+
+// A screen reader reads the bar's percentage and the status line's text, which both paint
+// themselves.
+TEST_F(ProgressBar, ScreenReadersReadThePercentage)
+{
+    Make(false);
+    auto readout = [&](HWND window) {
+        char text[64] = {};
+        GetWindowReadoutText(window, text, sizeof text);
+        return std::string(text);
+    };
+    EXPECT_EQ(readout(bar), "0%");
+    Set(200, 50);
+    EXPECT_EQ(readout(bar), "25%");
+    SendMessage(bar, PRO_DELTAPOS, 0, 500);
+    EXPECT_EQ(readout(bar), "100%");
+    HWND line = CreateWindow("stext", "Copying", WS_CHILD | WS_VISIBLE, 0, 20, 150, 12, parent, nullptr, nullptr, nullptr);
+    EXPECT_EQ(readout(line), "Copying");
+    SetWindowText(line, "VELDRAM.EXE");
+    EXPECT_EQ(readout(line), "VELDRAM.EXE");
 }
 
 TEST_F(SetupFixture, StatusLinePaintsItsTextOnTheWindowColour)

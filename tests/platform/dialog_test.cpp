@@ -5,6 +5,9 @@
 #include "platform/windows.h"
 #include "tests/platform/text_fit.h"
 
+#include "platform/user/qt/window_records.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -696,6 +699,39 @@ TEST(DialogParts, DestroyingTheDialogFromANotificationIsSafe)
     TestKey(list, VK_DOWN);
     TestRunQueue();
     EXPECT_FALSE(IsWindow(dlg));
+    TestRunQueue();
+}
+
+// A screen reader names a field by the label before it, as the label's access letter leads
+// there; a field after anything else keeps no borrowed name, and a named control keeps its own.
+TEST(DialogParts, FieldsAreNamedByTheLabelBeforeThem)
+{
+    RegisterDialogTemplate({.name = "LABELS", .cx = 200, .cy = 120,
+                            .items = {
+                                {10, "STATIC", "&Name:", SS_LEFT, 4, 4, 40, 8},
+                                {11, "EDIT", "", WS_BORDER | WS_TABSTOP, 48, 4, 80, 12},
+                                {12, "STATIC", "Steps && keys", SS_LEFT, 4, 20, 40, 8},
+                                {13, "BorShade", "", BSS_GROUP, 4, 30, 100, 40},
+                                {14, "LISTBOX", "", WS_BORDER | WS_TABSTOP, 8, 34, 80, 30},
+                                {15, "BUTTON", "&Go", BS_PUSHBUTTON | WS_TABSTOP, 120, 34, 40, 14},
+                                {16, "EDIT", "", WS_BORDER | WS_TABSTOP, 8, 80, 80, 12},
+                                {17, "STATIC", "Unit", SS_LEFT, 4, 96, 40, 8},
+                                {18, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_TABSTOP, 48, 96, 80, 40},
+                            }});
+    HWND dlg = CreateDialog(nullptr, "LABELS", nullptr, [](HWND, UINT m, WPARAM, LPARAM) -> BOOL {
+        return m == WM_INITDIALOG;
+    });
+    ASSERT_NE(dlg, nullptr);
+    auto name = [&](int id) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(plat::Find(GetDlgItem(dlg, id))->widget);
+        return a ? a->text(QAccessible::Name).toStdString() : std::string("(none)");
+    };
+    EXPECT_EQ(name(11), "Name:");
+    EXPECT_EQ(name(14), "Steps & keys");
+    EXPECT_EQ(name(15), "Go");
+    EXPECT_EQ(name(16), "");
+    EXPECT_EQ(name(18), "Unit");
+    DestroyWindow(dlg);
     TestRunQueue();
 }
 

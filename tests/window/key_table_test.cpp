@@ -224,6 +224,44 @@ TEST(KeyTable, WhatAPersonReads)
     EXPECT_EQ(KeypadTooltip(KEY_MODE_HEX + 100, "?"), "");
 }
 
+// A screen reader speaks each keypad key by a name of its own, in words, with its keyboard key.
+TEST(KeyTable, WhatAScreenReaderSays)
+{
+    std::map<std::string, int> spoken;
+    for (const KeypadEntry* e = KeypadTable; e->modeMask; ++e) {
+        const KeypadSpeech speech = KeypadAccessibleText(e->keyCode, e->label);
+        EXPECT_FALSE(speech.shortcut.empty()) << speech.name;
+        const auto [it, fresh] = spoken.emplace(speech.name, e->keyCode);
+        EXPECT_TRUE(fresh || it->second == e->keyCode) << "two keys spoken " << speech.name;
+        EXPECT_EQ(speech.name.find_first_of("^*/+<>()&|#~\x7F"), std::string::npos) << speech.name;
+    }
+    const struct {
+        KeyCode code;
+        const char* caption;
+        const char* name;
+        const char* shortcut;
+    } cases[] = {
+        {'7', "7", "seven", "7"},
+        {'+', "+", "plus", "+"},
+        {KEY_ENTER, "=", "equals", "Return or ="},
+        {KEY_SQUARE_ROOT, "\xFB", "square root", "@"},
+        {KEY_STORE, "sto", "store", "Ctrl+S"},
+        {KEY_RECALL, "rcl", "recall", "Ctrl+G"},
+        {KEY_MEM_SWAP, "m\x1B\x1A", "memory swap", "Ctrl+E"},
+        {KEY_BEEP, "\x0E", "beep", "Ctrl+B"},
+        {KEY_MESSAGE, "msg", "message", "\""},
+        {KEY_MACRO_A, " A ", "macro key A", "Shift+F1"},
+        {KEY_MACRO_C, "Tax", "macro key Tax", "Shift+F3"},
+        {KEY_MACRO_D, "", "macro key", "Shift+F4"},
+    };
+    for (const auto& c : cases) {
+        const KeypadSpeech speech = KeypadAccessibleText(c.code, c.caption);
+        EXPECT_EQ(speech.name, c.name);
+        EXPECT_EQ(speech.shortcut, c.shortcut) << c.name;
+    }
+    EXPECT_TRUE(KeypadAccessibleText(KEY_MODE_HEX + 100, "?").name.empty());
+}
+
 TEST(KeyTable, ListingHasALinePerKey)
 {
     const std::string listing = KeyListing();

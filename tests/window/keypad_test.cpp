@@ -1,8 +1,11 @@
 // The keypad: captions and enabled states per display mode and during recording, the macro
 // keys' own state, and finding a button's key.
 #include "calc_fixture.h"
+#include "platform/user/qt/window_records.h"
 #include "platform/user/tooltips.h"
 #include "tests/platform/text_fit.h"
+
+#include <QAccessible>
 
 namespace calc_test {
 namespace {
@@ -261,6 +264,44 @@ TEST_F(Keypad, TooltipsNameTheKeyboardKeys)
         EXPECT_EQ(tip(c.column, c.row), c.hex) << c.column << "," << c.row;
     SetMacroKeyCaption(0, "Tax");
     EXPECT_EQ(tip(0, 0), "Tax: key Shift+F1");
+}
+
+// What a screen reader finds of a button: a push button with a spoken name and the keyboard
+// key that presses it, both following the mode; its press action presses the key.
+TEST_F(Keypad, ScreenReadersHearNamesAndKeys)
+{
+    auto accessible = [&](int column, int row) {
+        return QAccessible::queryAccessibleInterface(plat::Find(Button(column, row))->widget);
+    };
+    auto heard = [&](int column, int row) {
+        QAccessibleInterface* a = accessible(column, row);
+        const QString press = QAccessibleActionInterface::pressAction();
+        return (a->text(QAccessible::Name) + "|" + a->actionInterface()->keyBindingsForAction(press).value(0))
+            .toStdString();
+    };
+    const struct {
+        int column, row;
+        const char* scientific;
+        const char* hex;
+    } cases[] = {
+        {2, 2, "sine|s", "a|a"},
+        {2, 1, "square|q", "shift left|<"},
+        {5, 0, "memory swap|Ctrl+E", "memory swap|Ctrl+E"},
+        {1, 3, "beep|Ctrl+B", "beep|Ctrl+B"},
+        {7, 6, "equals|Return or =", "equals|Return or ="},
+        {0, 0, "macro key A|Shift+F1", "macro key A|Shift+F1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(accessible(c.column, c.row)->role(), QAccessible::Button);
+        EXPECT_EQ(heard(c.column, c.row), c.scientific) << c.column << "," << c.row;
+    }
+    Choose(404);
+    for (const auto& c : cases)
+        EXPECT_EQ(heard(c.column, c.row), c.hex) << c.column << "," << c.row;
+    Choose(406);
+    accessible(2, 3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    TestRunQueue();
+    EXPECT_STREQ(Engine().displayText, "7.");
 }
 
 TEST_F(Keypad, FindKeypadEntryFollowsTheMode)

@@ -1,6 +1,7 @@
 // The main window procedure: typed characters, keypad clicks and the error state, the menu and
 // its commands, the clipboard, help, the About dialog and the message line.
 #include "calc_fixture.h"
+#include "platform/user/accessible.h"
 
 #include "calc/tape/tape_commands.h"
 
@@ -61,6 +62,24 @@ TEST_F(MainWindow, TypedCharactersAreTranslated)
     Type("[{]}^=");
     const std::vector<int> brackets = {'(', '(', ')', ')', KEY_POWER, KEY_ENTER};
     EXPECT_EQ(RecordedKeys(), brackets);
+}
+
+// The display's readout, what a screen reader reads for the panel, follows the value as it is
+// typed and computed.
+TEST_F(MainWindow, TheDisplayReadoutFollowsTheValue)
+{
+    auto readout = [&] {
+        char text[128] = {};
+        GetWindowReadoutText(Main(), text, sizeof text);
+        return std::string(text);
+    };
+    EXPECT_EQ(readout(), "0.0000");
+    Type("7+6");
+    EXPECT_EQ(readout(), "6.");
+    Type("\r");
+    EXPECT_EQ(readout(), "13.0000");
+    Type("\x10(");
+    EXPECT_EQ(readout(), "13.0000, memory, 1 open parenthesis");
 }
 
 TEST_F(MainWindow, IgnoredCharactersReachNothing)

@@ -98,4 +98,11 @@ LRESULT DialogCode(const WindowRec& w);
 
 QString StaticText(const WindowRec& w);
 
+// ---- Accessibility (accessible.cpp) ---------------------------------------------------------
+
+// Names each edit field, list box and drop-down list of a dialog after the static text just
+// before it, as Windows relates a label to the next control (its access letter moves there),
+// so a screen reader says what the field is for. A control named already keeps its name.
+void NameControlsByTheirLabels(const std::vector<HWND>& controls);
+
 } // namespace plat
