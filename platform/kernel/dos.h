@@ -154,6 +154,10 @@ std::time_t TimeFromDosDateTime(WORD date, WORD time);
 // never inside "C:\AP" or "D:\APP".
 bool DosPathWithin(std::string_view fullBase, std::string_view fullPath);
 
+// A host path's key: 16 lower-case hex digits of its 64-bit FNV-1a hash, the same in every run
+// and build (unlike std::hash), for names made from a path (sockets, desktop entries).
+std::string HostPathKey(std::string_view hostPath);
+
 // ---- Files by handle ---------------------------------------------------------------------
 
 using HFILE = int;

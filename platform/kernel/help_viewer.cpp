@@ -44,19 +44,6 @@ constexpr int kHelpAnswerTimeoutMs = 5000;
 constexpr int kAcceptsPerService = 64;
 constexpr int kBacklog = 16;
 
-// The socket's name in the directory: a hash of the help file's host path.
-std::string SocketName(const std::string& hostFile)
-{
-    std::uint64_t hash = 1469598103934665603ull; // FNV-1a
-    for (unsigned char c : hostFile) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char name[24];
-    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
-    return name;
-}
-
 // The address of a socket in the help directory, reached through the directory's open
 // descriptor: it names the directory that was checked, and it fits sun_path however long the
 // prefix's path is.
@@ -100,7 +87,7 @@ bool PeerIsThisUser(int fd, pid_t* pid)
 int ConnectToViewer(const std::string& hostFile)
 {
     HelpAddress a;
-    if (!MakeHelpAddress(SocketName(hostFile), false, &a))
+    if (!MakeHelpAddress(HostPathKey(hostFile), false, &a))
         return -1;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -166,7 +153,7 @@ bool SendHelpRequest(const std::string& hostFile, const std::string& request)
 bool ListenForHelpRequests(const std::string& hostFile, HelpListener* listener)
 {
     *listener = HelpListener();
-    const std::string name = SocketName(hostFile);
+    const std::string name = HostPathKey(hostFile);
     HelpAddress a;
     if (!MakeHelpAddress(name, true, &a))
         return false;

@@ -6,6 +6,8 @@
 #include "platform/kernel/profile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace dos_detail {
@@ -203,4 +205,16 @@ bool DosPathWithin(std::string_view fullBase, std::string_view fullPath)
     const std::vector<std::string> base = names(fullBase);
     const std::vector<std::string> path = names(fullPath);
     return !base.empty() && path.size() >= base.size() && std::equal(base.begin(), base.end(), path.begin());
+}
+
+std::string HostPathKey(std::string_view hostPath)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : hostPath) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char key[17];
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
+    return key;
 }

@@ -406,15 +406,7 @@ void SyncDesktopMenu(const std::vector<ProgmanGroup>& groups)
 
 std::string DesktopIdentity(std::string_view prefixDirectory)
 {
-    // FNV-1a: stable across runs and builds, unlike std::hash.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : prefixDirectory) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "veldram-%016llx", static_cast<unsigned long long>(hash));
-    return text;
+    return "veldram-" + HostPathKey(prefixDirectory);
 }
 
 std::string DesktopExecValue(const std::vector<std::string>& argv)
